@@ -1,0 +1,4 @@
+#pragma once
+
+void monster_check();
+void treasure_check();

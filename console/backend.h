@@ -1,0 +1,42 @@
+// What a back end (terminal, window, headless) gives the console: a place to
+// show the screen, raw key events, a clock and a speaker. Everything the game
+// sees of keys, time and the screen is built on this in the common code.
+#pragma once
+#include <cstdint>
+
+__extension__ typedef __int128 wide_int;  // for clock arithmetic without overflow
+
+struct RawKey {
+    uint8_t ch;    // the character, 0 for keys that give none
+    uint8_t scan;  // the PC scan code, 0 if none
+};
+
+struct Backend {
+    // The console's screen changed; show it before the program next waits.
+    void (*present)();
+    // One keyboard poll: is a key waiting? The key stays waiting.
+    bool (*key_waiting)();
+    // Takes the waiting key; false if there is none.
+    bool (*take_key)(RawKey* key);
+    // Whole ticks (65536/1193182 s) since the back end started.
+    int64_t (*ticks)();
+    // Waits until a key may be waiting or `until_tick` (at most the next tick)
+    // has come; returns how many further keyboard polls the wait stands for.
+    int64_t (*idle)(int64_t until_tick);
+    // Waits until `tick` has come, not looking at the keyboard.
+    void (*sleep_until)(int64_t tick);
+    // The speaker's divisor and gate from now on.
+    void (*speaker)(uint32_t divisor, bool on);
+    // A character written by the console, before it lands on the screen.
+    void (*wrote)(int code);
+    // Leaves the display and devices as they were found.
+    void (*shutdown)();
+};
+
+extern const Backend* backend;
+
+// The clock of the real back ends: ticks elapsed in a span of nanoseconds,
+// without drift however long the game runs.
+int64_t ticks_in_ns(int64_t ns);
+// Keyboard polls a span stands for, at 100 polls a tick.
+int64_t polls_in_ns(int64_t ns);

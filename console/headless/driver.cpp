@@ -1,0 +1,83 @@
+#include "console/headless/driver.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "console/devices.h"
+#include "console/headless/headless.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "game/main_loop.h"
+#include "game/state.h"
+
+namespace {
+struct RunEnded {};
+[[noreturn]] void end_run() { throw RunEnded{}; }
+
+bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* error) {
+    std::string line;
+    int64_t polls = 0;
+    for (int number = 1; std::getline(in, line); number++) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string word = line.substr(0, line.find(' '));
+        std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+        RawKey key;
+        if (word.empty() || word[0] == '#') continue;
+        if (word == "key" && key_from_name(rest, &key)) {
+            events->push_back({ScriptEvent::KEY, key, polls});
+            polls = 0;
+        } else if (word == "type") {
+            for (char c : rest) {
+                events->push_back({ScriptEvent::KEY, {static_cast<uint8_t>(c), 0}, polls});
+                polls = 0;
+            }
+        } else if (word == "polls" && !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos &&
+                   rest.size() < 12) {
+            polls = std::atoll(rest.c_str());
+        } else if (word == "screen" && rest.empty()) {
+            events->push_back({ScriptEvent::SCREEN, {}, 0});
+        } else if (word == "state" && rest.empty()) {
+            events->push_back({ScriptEvent::STATE, {}, 0});
+        } else {
+            *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+DriverResult run_script(std::istream& script, const DriverOptions& options) {
+    DriverResult result{0, "", ""};
+    headless = Headless{};
+    if (!parse(script, &headless.events, &result.error)) {
+        result.status = 2;
+        return result;
+    }
+    if (!options.transcript.empty()) {
+        headless.transcript = std::fopen(options.transcript.c_str(), "w");
+        if (!headless.transcript) {
+            result.status = 2;
+            result.error = "cannot write " + options.transcript;
+            return result;
+        }
+    }
+    gs = GameState{};
+    tick_count = 0;
+    select_build(false);
+    backend = &headless_backend;
+    end_program = end_run;
+    try {
+        game_main();
+    } catch (RunEnded&) {
+    }
+    if (headless.transcript) std::fclose(headless.transcript);
+    headless.transcript = nullptr;
+    result.output = std::move(headless.output);
+    return result;
+}
+
+DriverResult run_script_text(const std::string& script, const DriverOptions& options) {
+    std::istringstream in(script);
+    return run_script(in, options);
+}

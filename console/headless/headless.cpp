@@ -1,0 +1,168 @@
+#include "console/headless/headless.h"
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "console/devices.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "game/state.h"
+
+Headless headless;
+
+std::string glyph_utf8(int code) {
+    if (code == 219) return "\u2588";
+    if (code == 205) return "\u2550";
+    if (code == 186) return "\u2551";
+    if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
+    if (code == 0) return " ";
+    return "?";
+}
+
+std::string screen_text() {
+    std::string s;
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        for (int c = 0; c < SCREEN_COLS; c++) s += glyph_utf8(screen.cells[r][c].code);
+        s += '\n';
+    }
+    return s;
+}
+
+template <typename T>
+static void put_array(std::ostringstream& o, const char* name, const T* a, int n) {
+    o << name;
+    for (int i = 0; i < n; i++) o << ' ' << a[i];
+    o << '\n';
+}
+
+static void put_double(std::ostringstream& o, const char* name, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    o << name << ' ' << buf << '\n';
+}
+
+std::string state_text() {
+    std::ostringstream o;
+    const CharacterRecord& c = gs.ch;
+    o << "char_name " << std::string(c.char_name, strnlen(c.char_name, sizeof c.char_name)) << '\n';
+    put_array(o, "stats", c.stats, NUM_STATS);
+    put_double(o, "gold", c.gold);
+    put_double(o, "safe_gold", c.safe_gold);
+    put_double(o, "experience", c.experience);
+    o << "char_level " << c.char_level << "\nhp " << c.hp << "\nhp_max " << c.hp_max << "\npos_x " << c.pos_x
+      << "\npos_y " << c.pos_y << "\ndungeon_level " << c.dungeon_level << "\nspell_units " << c.spell_units
+      << "\nspell_units_max " << c.spell_units_max << '\n';
+    put_array(o, "items", c.items, NUM_ITEMS);
+    put_array(o, "timers", c.timers, NUM_TIMERS);
+    put_array(o, "pursuer_kind", c.pursuer_kind, PURSUIT_DEPTH);
+    put_array(o, "pursuer_level", c.pursuer_level, PURSUIT_DEPTH);
+    put_array(o, "pursuer_hp", c.pursuer_hp, PURSUIT_DEPTH);
+    put_array(o, "box_code", c.box_code, 4);
+    o << "spare ";
+    for (uint8_t b : c.spare) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        o << hex;
+    }
+    o << '\n';
+    o << "msg_buf " << std::string(gs.msg_buf, strnlen(gs.msg_buf, sizeof gs.msg_buf)) << '\n';
+    o << "player_dead " << +gs.player_dead << "\ndemo_mode " << +gs.demo_mode << '\n';
+    o << "neighbourhood";
+    for (Cell cell : gs.neighbourhood) o << ' ' << +cell;
+    o << '\n';
+    o << "cell_below " << gs.cell_below << "\nhere_feature " << gs.here_feature << "\nbelow_feature "
+      << gs.below_feature << "\ngen_multiplier " << gs.gen_multiplier << "\ngen_addend " << gs.gen_addend
+      << "\ngen_offset_x " << gs.gen_offset_x << "\ngen_offset_y " << gs.gen_offset_y << "\ngen_offset_z "
+      << gs.gen_offset_z << "\nredraw_map " << +gs.redraw_map << "\nturn_phase " << gs.turn_phase
+      << "\nmonster_forced " << +gs.monster_forced << "\nmonster_fought " << +gs.monster_fought
+      << "\ntreasure_trapped " << +gs.treasure_trapped << "\ntreasure_level " << gs.treasure_level
+      << "\nmonster_level " << gs.monster_level << "\nmonster_hp " << gs.monster_hp << "\nmonster_kind "
+      << gs.monster_kind << "\nmelee_over " << +gs.melee_over << "\nin_melee " << +gs.in_melee << "\nrnd_seed "
+      << gs.rnd_seed << "\npic_you " << gs.pic_you << "\npic_blank " << gs.pic_blank << "\npic_monster "
+      << gs.pic_monster << "\npic_feature " << gs.pic_feature << "\npic_object " << gs.pic_object
+      << "\npic_effect " << gs.pic_effect << "\npic_inn " << gs.pic_inn << "\ntick_count " << tick_count << '\n';
+    return o.str();
+}
+
+bool key_from_name(const std::string& name, RawKey* key) {
+    static const std::map<std::string, RawKey> named = {
+        {"enter", {13, 28}}, {"esc", {27, 1}},   {"bs", {8, 14}},    {"space", {32, 57}}, {"up", {0, 72}},
+        {"down", {0, 80}},   {"left", {0, 75}},  {"right", {0, 77}}, {"f1", {0, 59}},     {"f2", {0, 60}},
+        {"f3", {0, 61}},     {"f4", {0, 62}},    {"f5", {0, 63}},    {"f6", {0, 64}},     {"f7", {0, 65}},
+        {"f8", {0, 66}},     {"f9", {0, 67}},    {"f10", {0, 68}},   {"home", {0, 71}},   {"end", {0, 79}},
+        {"pgup", {0, 73}},   {"pgdn", {0, 81}},  {"ins", {0, 82}},   {"del", {0, 83}},    {"ctrl-c", {3, 46}}};
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+        *key = {static_cast<uint8_t>(name[0]), 0};
+        return true;
+    }
+    auto it = named.find(name);
+    if (it == named.end()) return false;
+    *key = it->second;
+    return true;
+}
+
+// Dumps whose keys have all been read are carried out at the next poll.
+static void run_dumps() {
+    while (headless.next < headless.events.size() && headless.events[headless.next].kind != ScriptEvent::KEY) {
+        const ScriptEvent& e = headless.events[headless.next++];
+        headless.output += e.kind == ScriptEvent::SCREEN ? screen_text() : state_text();
+        headless.output += "--\n";
+    }
+}
+
+static void empty_poll() {
+    if (++headless.polls_in_tick == POLLS_PER_TICK) {
+        headless.polls_in_tick = 0;
+        headless.ticks++;
+    }
+}
+
+static bool key_waiting() {
+    run_dumps();
+    // A key that will never come: the run is over.
+    if (headless.next == headless.events.size()) devices_shutdown();
+    ScriptEvent& e = headless.events[headless.next];
+    if (e.polls > 0) {
+        e.polls--;
+        empty_poll();
+        return false;
+    }
+    return true;
+}
+
+static bool take_key(RawKey* key) {
+    if (!key_waiting()) return false;
+    *key = headless.events[headless.next++].key;
+    return true;
+}
+
+static void present() {}
+static int64_t ticks() { return headless.ticks; }
+static int64_t idle(int64_t) { return 0; }  // the poll itself has moved the clock
+
+static void sleep_until(int64_t tick) {
+    if (tick > headless.ticks) {
+        headless.ticks = tick;
+        headless.polls_in_tick = 0;
+    }
+}
+
+static void speaker(uint32_t divisor, bool on) {
+    double now = headless.ticks + headless.polls_in_tick / static_cast<double>(POLLS_PER_TICK);
+    headless.speaker.push_back({now, divisor, on});
+}
+
+static void wrote(int code) {
+    if (!headless.transcript) return;
+    if (code == 8)
+        std::fputs("\\b", headless.transcript);
+    else if (code == 10)
+        std::fputc('\n', headless.transcript);
+    else
+        std::fputs(glyph_utf8(code).c_str(), headless.transcript);
+}
+
+static void shutdown() {}
+
+const Backend headless_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, wrote, shutdown};

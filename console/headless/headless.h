@@ -1,0 +1,44 @@
+// The test back end: a virtual clock that advances one tick for every 100
+// keyboard polls that find nothing, and a scripted keyboard. A game run on it
+// is a pure function of its script.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+
+struct ScriptEvent {
+    enum Kind { KEY, SCREEN, STATE } kind;
+    RawKey key;
+    int64_t polls;  // empty polls before the key is seen
+};
+
+struct SpeakerChange {
+    double tick;  // on the virtual clock, with the fraction of polls
+    uint32_t divisor;
+    bool on;
+};
+
+struct Headless {
+    std::vector<ScriptEvent> events;
+    size_t next = 0;
+    int64_t ticks = 0;
+    int64_t polls_in_tick = 0;  // empty polls since the last tick
+    std::string output;          // what `screen` and `state` print
+    FILE* transcript = nullptr;
+    std::vector<SpeakerChange> speaker;
+};
+
+extern Headless headless;
+extern const Backend headless_backend;
+
+// Key names of the script: one printable character, or enter, esc, bs, space,
+// up, down, left, right, f1..f10, home, end, pgup, pgdn, ins, del, ctrl-c.
+bool key_from_name(const std::string& name, RawKey* key);
+// The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
+std::string screen_text();
+std::string state_text();
+// The UTF-8 form of a character code as the screen shows it.
+std::string glyph_utf8(int code);

@@ -1,0 +1,125 @@
+#include "console/keyboard.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "console/backend.h"
+#include "console/devices.h"
+#include "console/screen.h"
+#include "game/random.h"
+#include "game/state.h"
+
+int32_t tick_count;
+static bool timer_installed;
+static void (*tick_callback)();
+static int64_t tick_origin;  // the back end's clock when the timer started
+
+void sync_ticks() {
+    if (!timer_installed) return;
+    int64_t now = backend->ticks() - tick_origin;
+    while (tick_count < now) {
+        tick_count++;
+        if (tick_callback) tick_callback();
+    }
+}
+
+int timer_start(void (*step)()) {
+    if (timer_installed) return 0;
+    timer_installed = true;
+    tick_callback = step;
+    tick_count = 0;
+    tick_origin = backend->ticks();
+    return 1;
+}
+
+int timer_stop() {
+    if (!timer_installed) return 0;
+    timer_installed = false;
+    return 1;
+}
+
+static void show_screen() {
+    if (screen.dirty) {
+        screen.dirty = false;
+        backend->present();
+    }
+}
+
+uint8_t translate_key(uint8_t ch, uint8_t scan) {
+    if (ch != 0) return ch;
+    switch (scan) {
+        case 0: return 0;
+        case 72: return 'w';
+        case 80: return 'x';
+        case 75: return 'a';
+        case 77: return 'd';
+        default: return static_cast<uint8_t>(scan | 128);
+    }
+}
+
+uint8_t poll_key() {
+    sync_ticks();
+    RawKey raw;
+    if (!backend->key_waiting() || !backend->take_key(&raw)) return 0;
+    uint8_t k = translate_key(raw.ch, raw.scan);
+    if (k == CHAR_CTRL_C) devices_shutdown();
+    return k;
+}
+
+bool key_pressed() {
+    sync_ticks();
+    return backend->key_waiting();
+}
+
+int64_t idle_until(int64_t until_tick) {
+    show_screen();
+    int64_t polls = backend->idle(until_tick + tick_origin);
+    sync_ticks();
+    return polls;
+}
+
+uint8_t get_key() {
+    for (;;) {
+        rnd_fraction();
+        uint8_t k = poll_key();
+        if (k != 0) return k;
+        for (int64_t n = idle_until(std::numeric_limits<int32_t>::max()); n > 0; n--) rnd_fraction();
+    }
+}
+
+uint8_t get_key_timed() {
+    if (gs.demo_mode) return get_key();
+    sync_ticks();
+    int64_t deadline = static_cast<int64_t>(tick_count) + IDLE_TICKS;
+    for (;;) {
+        if (tick_count >= deadline) return KEY_TIMEOUT;
+        uint8_t k = poll_key();
+        if (k != 0) return k;
+        rnd_fraction();
+        for (int64_t n = idle_until(deadline); n > 0; n--) rnd_fraction();
+    }
+}
+
+void wait_ticks(int32_t n) {
+    sync_ticks();
+    int64_t end = static_cast<int64_t>(tick_count) + n;
+    while (tick_count < end) {
+        show_screen();
+        // One tick at a time, so that the tick callback keeps its pace.
+        backend->sleep_until(tick_origin + tick_count + 1);
+        sync_ticks();
+    }
+}
+
+void pause_brief() { wait_ticks(6); }
+
+void pause_short() {
+    pause_brief();
+    pause_brief();
+    pause_brief();
+}
+
+void pause_long() {
+    pause_short();
+    pause_short();
+}

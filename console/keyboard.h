@@ -1,0 +1,30 @@
+// Keys, the timer tick, waits and pauses.
+#pragma once
+#include <cstdint>
+
+constexpr uint8_t KEY_TIMEOUT = '&';
+constexpr uint8_t CHAR_ENTER = 13;
+constexpr uint8_t CHAR_BACKSPACE = 8;
+constexpr uint8_t CHAR_CTRL_C = 3;
+constexpr int IDLE_TICKS = 90;
+constexpr int POLLS_PER_TICK = 100;
+
+extern int32_t tick_count;
+
+uint8_t translate_key(uint8_t ch, uint8_t scan);
+uint8_t poll_key();
+bool key_pressed();
+uint8_t get_key();
+uint8_t get_key_timed();
+// Sleeps after a poll that found nothing until a key may have come or
+// `until_tick`; gives the further polls the wait stands for.
+int64_t idle_until(int64_t until_tick);
+void wait_ticks(int32_t n);
+void pause_brief();
+void pause_short();
+void pause_long();
+
+// Brings tick_count up to the clock, running the tick callback once a tick.
+void sync_ticks();
+int timer_start(void (*step)());
+int timer_stop();

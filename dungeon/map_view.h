@@ -1,0 +1,4 @@
+#pragma once
+
+void draw_effect_names();
+void remove_monster_picture();

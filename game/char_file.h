@@ -1,0 +1,4 @@
+#pragma once
+
+int read_character(const char* name);
+int store_character();

@@ -1,0 +1,4 @@
+#pragma once
+
+int create_character();
+void read_name(char* buffer);

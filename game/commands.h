@@ -1,0 +1,4 @@
+#pragma once
+
+void start_turn();
+void read_command();

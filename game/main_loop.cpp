@@ -1,0 +1,124 @@
+#include "game/main_loop.h"
+
+#include <cctype>
+
+#include "combat/encounter.h"
+#include "combat/melee.h"
+#include "console/devices.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "console/title.h"
+#include "dungeon/features.h"
+#include "dungeon/map_view.h"
+#include "game/char_file.h"
+#include "game/character.h"
+#include "game/commands.h"
+#include "game/random.h"
+#include "game/state.h"
+#include "game/status.h"
+
+void game_main() {
+    gs.gen_multiplier = 13;
+    gs.gen_addend = static_cast<int16_t>(43691);  // kept as its 16-bit pattern
+    gs.gen_offset_x = 2763;
+    gs.gen_offset_y = 2763;
+    gs.gen_offset_z = 0;
+    devices_start();
+    while (title_menu() != 1 && play_loop() != 1) {
+    }
+    devices_shutdown();
+}
+
+int title_menu() {
+    for (;;) {
+        title_screen();
+        con_set_color(15);
+        con_puts("Would you like to:\n        ");
+        con_puts_hi("S");
+        con_puts("tart a new character or\n        ");
+        con_puts_hi("R");
+        con_puts("ead in an old one or\n        ");
+        con_puts_hi("E");
+        con_puts("xit back to DOS? ");
+        title_tune_loop();
+        int k = std::tolower(get_key());
+        if (k == 'e') return 1;
+        if (k == 'r') {
+            con_puts("Read\n");
+            con_puts("your name? ");
+            read_name(gs.ch.char_name);
+            con_puts("\n");
+            int ready = read_character(gs.ch.char_name);
+            con_clear_screen();
+            if (!ready) continue;
+        } else {
+            con_puts("Start");
+            create_character();
+        }
+        con_puts("\nYou are now descending into the\n");
+        con_puts("depths of the Karthmoor dungeon\n");
+        con_puts_hi("\n\n\nbeware....");
+        pause_long();
+        return 0;
+    }
+}
+
+static void (*const phase_handler[])() = {nullptr, start_turn, read_command, monster_check, treasure_check,
+                                          enter_location};
+
+static void raise_dead() {
+    con_clear_messages();
+    con_puts("raise dead!\n");
+    pause_short();
+    if (rnd(100) > 6 * gs.ch.stats[CON]) {
+        con_puts("it doesn't work");
+        pause_short();
+        return;
+    }
+    con_puts("it works!!");
+    gs.ch.stats[CON]--;
+    gs.ch.hp = gs.ch.hp_max;
+    draw_status();
+    remove_monster_picture();
+    clear_monster_line();
+    gs.melee_over = 1;
+    gs.ch.timers[RSED] = 0;
+    gs.turn_phase = 1;
+    gs.player_dead = 0;
+    gs.in_melee = 0;
+    pause_short();
+}
+
+int play_loop() {
+    con_clear_screen();
+    draw_status();
+    gs.turn_phase = 1;
+    gs.melee_over = 1;
+    gs.redraw_map = 1;
+    gs.player_dead = 0;
+    gs.in_melee = 0;
+    gs.monster_fought = 0;
+    gs.monster_forced = 0;
+    while (gs.turn_phase != 0 && gs.player_dead == 0) {
+        gs.in_melee = 0;
+        if (gs.turn_phase >= 1 && gs.turn_phase <= 5) phase_handler[gs.turn_phase]();
+        if (gs.player_dead == 1 && gs.ch.timers[RSED] > 0) raise_dead();
+    }
+    if (gs.player_dead == 1) return play_again_prompt();
+    return 0;
+}
+
+int play_again_prompt() {
+    con_clear_screen();
+    con_puts("\n\n\n\n\n\n\nanother ");
+    if (gs.ch.char_level < 4) con_puts("not so ");
+    con_puts("mighty fighter\n      bites the dust\n\n\n\n\n");
+    con_puts("do you wish to play again?");
+    if (get_key() == 'n') {
+        con_puts("no\n");
+        return 1;
+    }
+    con_puts("yes\n");
+    return 0;
+}

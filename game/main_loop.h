@@ -1,0 +1,7 @@
+// The spine of the game: start-up, the title menu, the play loop and its end.
+#pragma once
+
+[[noreturn]] void game_main();
+int title_menu();
+int play_loop();
+int play_again_prompt();
