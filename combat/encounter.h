@@ -1,4 +1,10 @@
+// The monster check and the treasure check of every turn.
 #pragma once
+#include <cstdint>
 
 void monster_check();
 void treasure_check();
+void find_pile();
+void find_item();
+void find_chest();
+bool is_undead(int16_t kind);

@@ -1,3 +1,11 @@
+// What happens at a place: elevators, pits, stairways, teleporters, cubes.
 #pragma once
 
 void enter_location();
+void use_elevator();
+void visit_pit();
+void use_teleporter();
+void visit_stairs();
+void visit_cube();
+// A signed whole number typed by the player.
+double read_number();
