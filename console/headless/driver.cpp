@@ -11,7 +11,6 @@
 #include "game/state.h"
 
 namespace {
-struct RunEnded {};
 [[noreturn]] void end_run() { throw RunEnded{}; }
 
 bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* error) {
@@ -47,8 +46,28 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
 }
 }  // namespace
 
+static void start_fresh() {
+    gs = GameState{};
+    tick_count = 0;
+    select_build(false);
+    backend = &headless_backend;
+    end_program = end_run;
+}
+
+bool headless_begin(const std::string& text) {
+    timer_stop();
+    headless = Headless{};
+    std::istringstream in(text);
+    std::string error;
+    if (!parse(in, &headless.events, &error)) return false;
+    start_fresh();
+    devices_start();
+    return true;
+}
+
 DriverResult run_script(std::istream& script, const DriverOptions& options) {
     DriverResult result{0, "", ""};
+    timer_stop();
     headless = Headless{};
     if (!parse(script, &headless.events, &result.error)) {
         result.status = 2;
@@ -62,15 +81,8 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
             return result;
         }
     }
-    gs = GameState{};
-    tick_count = 0;
-    select_build(false);
-    backend = &headless_backend;
-    end_program = end_run;
-    try {
-        game_main();
-    } catch (RunEnded&) {
-    }
+    start_fresh();
+    run_to_end(game_main);
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;
     result.output = std::move(headless.output);

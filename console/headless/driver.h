@@ -15,5 +15,21 @@ struct DriverResult {
 };
 
 DriverResult run_script(std::istream& script, const DriverOptions& options);
+
+// For tests that call game functions directly: puts a fresh game state on the
+// headless console with the script's keys queued and the devices started.
+// When the script runs out, or the program would end, `RunEnded` is thrown.
+struct RunEnded {};
+bool headless_begin(const std::string& script);
+// Runs f on the headless console; true when the run ended inside it.
+template <typename F>
+bool run_to_end(F f) {
+    try {
+        f();
+    } catch (RunEnded&) {
+        return true;
+    }
+    return false;
+}
 // The same from a string, for tests.
 DriverResult run_script_text(const std::string& script, const DriverOptions& options = {});
