@@ -4,6 +4,7 @@
 set -u
 case_name=$1 game=$2 keys_tool=$3
 . "$(dirname "$0")/tmux_lib.sh"
+need tmux
 
 MENU="Would you like to: Start a new character or Read in an old one or Exit back to DOS?"
 

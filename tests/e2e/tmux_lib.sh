@@ -1,10 +1,14 @@
 # Helpers for running a program in a pane of a private tmux server and
-# reading what it shows. Sourced; exits 77 (skipped) when tmux is missing.
+# reading what it shows. Sourced.
 
-if ! command -v tmux >/dev/null; then
-    echo "tmux is not installed (tools/setup.sh installs it): skipped"
-    exit 77
-fi
+# need PROGRAM: the test is skipped (status 77) when it is not installed.
+need() {
+    if ! command -v "$1" >/dev/null; then
+        echo "$1 is not installed (tools/setup.sh installs it): skipped"
+        exit 77
+    fi
+}
+
 unset TMUX
 work=$(mktemp -d)
 sock="karth-$(basename "$work")"
