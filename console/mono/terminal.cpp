@@ -334,6 +334,12 @@ void ask_to_grow() {
     nanosleep(&pause, nullptr);
 }
 
+// A terminal that cannot put the cursor anywhere (TERM=dumb) cannot show the game.
+bool can_place_cursor() {
+    char* cup = tigetstr(const_cast<char*>("cup"));
+    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+}
+
 }  // namespace
 
 bool terminal_start() {
@@ -350,7 +356,12 @@ bool terminal_start() {
     // LINES and COLUMNS once said.
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    if (!newterm(nullptr, stdout, stdin)) {
+    bool usable = newterm(nullptr, stdout, stdin) != nullptr;
+    if (usable && !can_place_cursor()) {
+        endwin();
+        usable = false;
+    }
+    if (!usable) {
         std::fprintf(stderr, "dungeon_bw: cannot use this terminal (TERM=%s)\n",
                      std::getenv("TERM") ? std::getenv("TERM") : "");
         return false;

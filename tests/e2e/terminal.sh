@@ -130,6 +130,16 @@ not_a_terminal)
         [ ! -s "$work/out" ] || fail "stdin $input: output on stdout"
     done
     ;;
+unusable_terminal)
+    # A terminal that cannot place the cursor, or one nobody knows: said so, status 1.
+    for term in dumb no-such-terminal; do
+        start_in_pane 80 25 env TERM=$term "$game"
+        expect_restored
+        expect_status 1
+        pane_text | grep -qF "cannot use this terminal (TERM=$term)" || fail "TERM=$term: no message"
+        tm kill-server
+    done
+    ;;
 server_killed | server_killed_no_hangup)
     # The terminal goes away under the game: it ends instead of spinning,
     # whether or not a hang-up signal tells it so.

@@ -48,6 +48,7 @@ wait_for() {
 start_in_pane() {
     local cols=$1 rows=$2
     shift 2
+    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
     cat >"$work/run.sh" <<EOF
 stty -g >"$work/before"
 ${launcher:-} sh -c 'echo \$\$ >"$work/pid.tmp"; mv "$work/pid.tmp" "$work/pid"; exec "\$@"' program $(printf '%q ' "$@")
