@@ -133,7 +133,7 @@ not_a_terminal)
 unusable_terminal)
     # A terminal that cannot place the cursor, or one nobody knows: said so, status 1.
     for term in dumb no-such-terminal; do
-        start_in_pane 80 25 env TERM=$term "$game"
+        start_in_pane 80 25 env TERM=$term LSAN_OPTIONS=suppressions="$(dirname "$0")/ncurses.supp" "$game"
         expect_restored
         expect_status 1
         pane_text | grep -qF "cannot use this terminal (TERM=$term)" || fail "TERM=$term: no message"
