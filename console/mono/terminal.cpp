@@ -166,15 +166,13 @@ int function_key_scan(int n) {
     return k < 10 ? f1[group] + k : f11[group] + k - 10;
 }
 
-// Alt with a letter or digit: the PC gives the key's scan code and no character.
+// Alt with a key of the main block: the PC gives the key's scan code and no character.
 int alt_scan(int c) {
-    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int first[] = {16, 30, 44};
-    if (c >= '1' && c <= '9') return 120 + c - '1';
-    if (c == '0') return 129;
+    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const int first[] = {120, 16, 30, 43};
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    for (int i = 0; i < 3; i++)
-        if (const char* p = c ? std::strchr(rows[i], c) : nullptr) return first[i] + static_cast<int>(p - rows[i]);
+    for (int i = 0; i < 4; i++)
+        if (const char* p = c > 0 ? std::strchr(rows[i], c) : nullptr) return first[i] + static_cast<int>(p - rows[i]);
     return 0;
 }
 
@@ -198,8 +196,8 @@ void after_escape() {
         int b;
         do b = getch();
         while (b >= 0x20 && b < 0x40);
-    } else if (int scan = next < 128 ? alt_scan(next) : 0) {
-        push_scan(scan);
+    } else if (next >= ' ' && next < 127) {
+        if (int scan = alt_scan(next)) push_scan(scan);
     } else {
         keys.push_back({27, 1});
         take_input(next);

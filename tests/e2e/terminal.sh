@@ -97,9 +97,9 @@ key_codes)
     start_in_pane 80 25 "$keys_tool"
     wait_for "keys:"
     tm send-keys Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End PPage NPage IC DC \
-        S-F1 C-F1 M-F1 M-q M-0 BTab KP5 Enter BSpace Tab C-a z
+        S-F1 C-F1 M-F1 M-q M-0 'M-\;' M-/ BTab KP5 Enter BSpace Tab C-a z
     want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 133 134 199 207 201 209 210 211"
-    want="$want 212 222 232 144 129 143 53 13 8 9 1 122"
+    want="$want 212 222 232 144 129 167 181 143 53 13 8 9 1 122"
     wait_for "$want"
     tm send-keys q
     expect_restored
