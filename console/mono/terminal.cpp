@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <langinfo.h>
 
+#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/devices.h"
 #include "console/screen.h"
@@ -25,7 +27,9 @@ namespace {
 std::deque<RawKey> keys;
 termios saved_termios;
 int64_t clock_start_ns;
-int64_t paused_ns;  // time spent waiting for a bigger terminal: the game's clock stands still
+// Time spent waiting for a bigger terminal: the game's clock stands still.
+// The audio thread reads the clock too.
+std::atomic<int64_t> paused_ns;
 bool wide_glyphs;   // the locale can show the block and double-line characters
 int grown_from_rows, grown_from_cols;  // the size before we asked the terminal to grow, or 0
 volatile sig_atomic_t quit_signal;
@@ -197,13 +201,15 @@ int64_t idle(int64_t until_tick) {
     return polls > 0 ? polls : 0;
 }
 
-void sleep_until(int64_t tick) {
-    int64_t deadline = tick_start_ns(tick);
+void sleep_until_ns(int64_t deadline) {
     for (int64_t now = game_ns(); now < deadline; now = game_ns()) sleep_ns(deadline - now, false);
 }
 
-void speaker(uint32_t, bool) {}
+void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
+
 void shutdown() {
+    audio_stop();
     endwin();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     if (grown_from_rows > 0) {
@@ -212,7 +218,8 @@ void shutdown() {
     }
 }
 
-const Backend terminal_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, nullptr, shutdown};
+const Backend terminal_backend = {present,       key_waiting, take_key, ticks,   idle,    sleep_until,
+                                  audio_speaker, pass_cycles, nullptr,  shutdown};
 
 void install_signals() {
     struct sigaction quit {};
@@ -266,6 +273,7 @@ bool terminal_start() {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     clock_start_ns = monotonic_ns();
+    audio_start(game_ns);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;
