@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "console/backend.h"
 
 namespace {
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 constexpr double LEVEL = 9000;          // the square's height: loud enough, with room for the edges' ringing
 constexpr double BAND_LIMIT = 20000;    // Hz, and never above 0.45 of the sample rate
 constexpr double LOW_PASS_HZ = 7000;    // where the one-pole smoothing begins
