@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -20,10 +21,10 @@ struct Change {
     bool on;
 };
 
-constexpr int BUFFER_SAMPLES = 256;  // about 5 ms
+constexpr int BUFFER_SAMPLES = SPEAKER_RATE / 200;  // 5 ms
 // The device renders this far behind the game clock, so that a change made
-// during one buffer is in time for the next: two buffers.
-constexpr int64_t LAG_SAMPLES = 2 * BUFFER_SAMPLES;
+// during one buffer is in time for the next: a buffer and a half.
+constexpr int64_t LAG_SAMPLES = 3 * BUFFER_SAMPLES / 2;
 // Further off than this (the start, a stall) and the device catches up at once.
 constexpr int64_t MAX_SKEW_SAMPLES = SPEAKER_RATE / 25;
 // A step that starts this soon after the previous one ended follows it exactly.
@@ -39,6 +40,7 @@ int64_t held_until = LLONG_MIN / 2;  // end of the last step, in cycles
 // The audio thread's own state.
 std::optional<SquareSynth> synth;
 int64_t position;  // the next sample to render, counted on the game clock
+double drift;      // how far ahead of the clock the device runs, on average, in samples
 std::vector<Change> due;
 
 int64_t cycles_now() {
@@ -54,8 +56,17 @@ int64_t stamp() {
 void fill(void*, Uint8* stream, int bytes) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int64_t n = bytes / 2;
-    int64_t target = sample_at(cycles_now(), TIMER_HZ, rate) - LAG_SAMPLES;
-    if (position < target - MAX_SKEW_SAMPLES || position > target + MAX_SKEW_SAMPLES) position = target;
+    // The device's clock and the game's drift apart slowly, and callbacks
+    // come unevenly: follow the average, a buffer at a time.
+    int64_t skew = position - (sample_at(cycles_now(), TIMER_HZ, rate) - LAG_SAMPLES);
+    drift += (static_cast<double>(skew) - drift) / 8;
+    if (skew < -MAX_SKEW_SAMPLES || skew > MAX_SKEW_SAMPLES) {
+        position -= skew;
+        drift = 0;
+    } else if (drift < -BUFFER_SAMPLES / 2 || drift > BUFFER_SAMPLES / 2) {
+        position -= std::lround(drift);
+        drift = 0;
+    }
     int64_t end = position + n;
     due.clear();
     {
@@ -120,6 +131,7 @@ void audio_start(int64_t (*now_ns)()) {
     synth.emplace(rate);
     synth->set(TICK_CYCLES, false);
     position = LLONG_MIN / 2;  // far off: the first buffer catches up with the clock
+    drift = 0;
     pending.clear();
     SDL_PauseAudioDevice(device, 0);
 }
