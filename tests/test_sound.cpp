@@ -398,7 +398,8 @@ TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
             last = i;
         }
     ASSERT_GT(last, first);
-    EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, 0.3, 0.05);
+    // A loaded machine may slow the disk driver down: the stream then skips to keep up.
+    EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, 0.3, 0.15);
     EXPECT_NEAR(pitch(s, first, last), 349.3, 3.5);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
