@@ -123,6 +123,8 @@ int store_character() {
     }
     std::string file = make_file_name(gs.ch.char_name);
     std::string temp = "." + file + "." + std::to_string(getpid()) + ".tmp";
+    // Only a killed game that had this process id can have left this name.
+    unlink(temp.c_str());
     bool named;
     int fd = open_temporary(temp, &named);
     if (fd < 0) {

@@ -175,9 +175,9 @@ TEST_F(CharFile, ReadsTheLayoutOfAnyWriter) {
     EXPECT_STREQ(c.char_name, "Hand");
     EXPECT_EQ(c.stats[STR], 10);
     EXPECT_EQ(c.stats[CHR], 15);
-    EXPECT_EQ(c.gold, 1234.0);
-    EXPECT_EQ(c.safe_gold, 77.0);
-    EXPECT_EQ(c.experience, 5000.0);
+    EXPECT_EQ(double(c.gold), 1234.0);
+    EXPECT_EQ(double(c.safe_gold), 77.0);
+    EXPECT_EQ(double(c.experience), 5000.0);
     EXPECT_EQ(c.char_level, 3);
     EXPECT_EQ(c.hp, -2);
     EXPECT_EQ(c.pos_x, 150);

@@ -10,6 +10,9 @@
 #include "game/state.h"
 #include "tests/transcript.h"
 
+// The record is packed: its doubles are compared as copies, never bound by
+// reference at their unaligned place.
+
 static GameState created(const std::string& script, uint8_t demo_before = 0) {
     EXPECT_TRUE(headless_begin(script));
     gs.demo_mode = demo_before;
@@ -43,9 +46,9 @@ TEST(Creation, FieldsOfANewCharacterInTheOrderOfTheirDraws) {
     EXPECT_EQ(g.demo_mode, 0);
     EXPECT_EQ(c.hp, c.stats[CON]);
     EXPECT_EQ(c.hp_max, c.stats[CON]);
-    EXPECT_EQ(c.gold, 0.0);
-    EXPECT_EQ(c.safe_gold, 0.0);
-    EXPECT_EQ(c.experience, 0.0);
+    EXPECT_EQ(double(c.gold), 0.0);
+    EXPECT_EQ(double(c.safe_gold), 0.0);
+    EXPECT_EQ(double(c.experience), 0.0);
     EXPECT_EQ(c.char_level, 1);
     EXPECT_EQ(c.dungeon_level, 1);
     EXPECT_EQ(c.pos_x, 39);

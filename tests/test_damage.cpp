@@ -64,7 +64,7 @@ TEST(Levels, CheckLevelMovesAtMostOneStepEachWay) {
         check_level();
         std::string label = std::to_string(c.level) + " " + std::to_string(c.experience);
         EXPECT_EQ(gs.ch.char_level, c.level_after) << label;
-        EXPECT_EQ(gs.ch.experience, c.experience_after) << label;
+        EXPECT_EQ(double(gs.ch.experience), c.experience_after) << label;
         EXPECT_EQ(gs.player_dead, c.dead ? 1 : 0) << label;
         std::string text = t.text();
         if (c.direction > 0) {
@@ -96,7 +96,7 @@ TEST(Levels, ALevelCutOffExperienceStaysPut) {
     check_level();
     check_level();
     EXPECT_EQ(gs.ch.char_level, 2);
-    EXPECT_EQ(gs.ch.experience, 3999.0);
+    EXPECT_EQ(double(gs.ch.experience), 3999.0);
 }
 
 TEST(Levels, SpellUnitsLostWithALevelStopAtZero) {
