@@ -56,7 +56,11 @@ TEST(Record, EveryFieldReadsItsOwnBytesLittleEndian) {
             seen[at + 1]++;
         }
     }
-    const std::pair<size_t, double> doubles[] = {{54, c.gold}, {62, c.safe_gold}, {70, c.experience}};
+    // Copied out: the doubles of the packed record are not aligned.
+    const struct {
+        size_t offset;
+        double value;
+    } doubles[] = {{54, c.gold}, {62, c.safe_gold}, {70, c.experience}};
     for (auto [offset, value] : doubles) {
         EXPECT_EQ(std::bit_cast<uint64_t>(value), little_endian(b, offset, 8)) << "offset " << offset;
         for (int i = 0; i < 8; i++) seen[offset + i]++;
