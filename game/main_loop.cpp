@@ -67,7 +67,7 @@ int title_menu() {
 static void (*const phase_handler[])() = {nullptr, start_turn, read_command, monster_check, treasure_check,
                                           enter_location};
 
-static void raise_dead() {
+void raise_dead() {
     con_clear_messages();
     con_puts("raise dead!\n");
     pause_short();
