@@ -1,5 +1,13 @@
 #include "dungeon/generator.h"
 
+void set_generator_parameters() {
+    gs.gen_multiplier = 13;
+    gs.gen_addend = static_cast<int16_t>(43691);  // kept as its 16-bit pattern
+    gs.gen_offset_x = 2763;
+    gs.gen_offset_y = 2763;
+    gs.gen_offset_z = 0;
+}
+
 // Every product and sum wraps at 16 bits, as on the machine the dungeon was
 // first computed on; the maze depends on exactly those bits.
 static uint16_t square(int a) {

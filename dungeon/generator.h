@@ -17,6 +17,8 @@ enum FeatureCode {
 };
 constexpr int NUM_FEATURES = 10;
 
+// The start-up values of the five gs.gen_* parameters.
+void set_generator_parameters();
 // Pure: depends only on the arguments and the five gs.gen_* parameters.
 Cell cell_at(int16_t level, int16_t y, int16_t x);
 int16_t feature_of(Cell cell);
