@@ -129,7 +129,7 @@ static int16_t fold(int16_t v) {
 
 // One teleporter jump: the level first takes the parity of y, then the place
 // is scrambled in wrapping 16-bit arithmetic.
-static void jump() {
+void teleport_jump() {
     int16_t level = gs.ch.dungeon_level, x = gs.ch.pos_x, y = gs.ch.pos_y;
     if ((y + level) & 1) level = static_cast<int16_t>(y & 1 ? level - 1 : level + 1);
     int16_t x2 = static_cast<int16_t>(x + 8 * level + 13 * y);
@@ -144,7 +144,7 @@ void use_teleporter() {
     con_puts("zzapp!! you've been teleported...\n");
     play_effect(51);
     do {
-        jump();
+        teleport_jump();
     } while (rnd(5) == 5);
     gs.turn_phase = 1;
 }
