@@ -61,7 +61,9 @@ TEST(Commands, MovesPassOpenSidesAndDoorsAndStopAtWalls) {
         int16_t wall = c.key == 'w' ? wall_north(1, 1) : c.key == 'x' ? wall_north(2, 1)
                      : c.key == 'a' ? wall_west(1, 1) : wall_west(1, 2);
         // Refusals and the astral walk are tried against walls.
-        if (c.astral > 0 || !c.word) ASSERT_EQ(wall, 3) << c.key << " " << c.at.y << "," << c.at.x;
+        if (c.astral > 0 || !c.word) {
+            ASSERT_EQ(wall, 3) << c.key << " " << c.at.y << "," << c.at.x;
+        }
         do_command(c.key);
         EXPECT_EQ(gs.ch.pos_y, c.y) << c.key << " " << c.at.y << "," << c.at.x;
         EXPECT_EQ(gs.ch.pos_x, c.x) << c.key << " " << c.at.y << "," << c.at.x;
@@ -209,12 +211,15 @@ TEST(Commands, PotionsAndTheScrollOfRescue) {
         if (c.key == '<') {
             EXPECT_EQ(gs.ch.hp > 5 && gs.ch.hp <= 25, used) << gs.ch.hp;
         }
-        if (c.key == '=') EXPECT_EQ(gs.ch.timers[STRG] >= 6 && gs.ch.timers[STRG] <= 25, used);
+        if (c.key == '=') {
+            EXPECT_EQ(gs.ch.timers[STRG] >= 6 && gs.ch.timers[STRG] <= 25, used);
+        }
         if (c.key == ';') {
             EXPECT_EQ(gs.ch.dungeon_level, used ? 1 : 7);
             EXPECT_EQ(gs.ch.pos_x, used ? 39 : 120);
             EXPECT_EQ(gs.ch.pos_y, used ? 11 : 100);
-            EXPECT_EQ(gs.ch.gold, used ? 0.0 : 500.0);
+            double gold = gs.ch.gold;  // the record is packed: no reference to its fields
+            EXPECT_EQ(gold, used ? 0.0 : 500.0);
         }
     }
 }
