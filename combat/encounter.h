@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+// Names of the twenty MonsterKinds and the five TreasureKinds, also their picture names.
+extern const char* const monster_name[20];
+extern const char* const treasure_name[5];
+
 void monster_check();
 void treasure_check();
 void find_pile();
