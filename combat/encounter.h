@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// The names of the twenty monster kinds, by MonsterKind.
+extern const char* const monster_name[20];
+
 void monster_check();
 void treasure_check();
 void find_pile();

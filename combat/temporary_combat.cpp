@@ -8,6 +8,9 @@ void treasure_check() { gs.turn_phase = 5; }
 void find_pile() {}
 void find_item() {}
 void find_chest() {}
+const char* const monster_name[20] = {"gnoll", "kobold", "skeleton", "hobbit", "zombie", "orc", "fighter",
+                                     "mummy", "elf", "ghoul", "dwarf", "troll", "wraith", "ogre",
+                                     "minotaur", "giant", "spectre", "vampire", "demon", "dragon"};
 bool is_undead(int16_t) { return false; }
 
 void melee() {}
