@@ -122,9 +122,9 @@ TEST(Inn, CashesInTheGoldAndRestsTheNight) {
     EXPECT_TRUE(has(text, "they cash in your gold\n")) << text;
     EXPECT_TRUE(has(text, "you have 420 in the safe\n")) << text;
     EXPECT_TRUE(has(text, "you spend the night\nyou feel better\n")) << text;
-    EXPECT_EQ(gs.ch.gold, 0.0);
-    EXPECT_EQ(gs.ch.safe_gold, 420.0);
-    EXPECT_EQ(gs.ch.experience, 820.0);
+    EXPECT_EQ(double{gs.ch.gold}, 0.0);
+    EXPECT_EQ(double{gs.ch.safe_gold}, 420.0);
+    EXPECT_EQ(double{gs.ch.experience}, 820.0);
     for (int16_t t : gs.ch.timers) EXPECT_EQ(t, 0);
     for (int16_t k : gs.ch.pursuer_kind) EXPECT_EQ(k, 0);
     EXPECT_EQ(gs.ch.hp, 20);
@@ -238,7 +238,7 @@ TEST(Fountain, ExperienceGainedOrLost) {
         gs.ch.experience = 3000;
         seed_giving({{1000, 250, 250}, {2, sign, sign}});  // 1000 x 0.249 + 1
         std::string text = play([] { fountain_experience(); });
-        EXPECT_EQ(gs.ch.experience, sign == 1 ? 3250 : 2750);
+        EXPECT_EQ(double{gs.ch.experience}, sign == 1 ? 3250 : 2750);
         EXPECT_TRUE(has(text, sign == 1 ? "you just gained 250 experience points"
                                         : "you just lost 250 experience points"))
             << text;
@@ -254,7 +254,7 @@ TEST(Throne, GongAtLevelOneHalvesToMinusOne) {
     std::string text = play([] { visit_throne(); });
     EXPECT_TRUE(has(text, "sit")) << text;
     EXPECT_TRUE(has(text, "a load gong sounds!\n")) << text;
-    EXPECT_EQ(gs.ch.experience, -1.0);
+    EXPECT_EQ(double{gs.ch.experience}, -1.0);
 }
 
 TEST(Throne, GongHalvesAboveLevelOne) {
@@ -263,7 +263,7 @@ TEST(Throne, GongHalvesAboveLevelOne) {
     gs.ch.experience = 9000;
     seed_giving({{10, 1, 6}, {10, 1, 4}, {2, 1, 1}});
     play([] { visit_throne(); });
-    EXPECT_EQ(gs.ch.experience, 4500.0);
+    EXPECT_EQ(double{gs.ch.experience}, 4500.0);
 }
 
 TEST(Throne, GongRaisesToTheNextThresholdOnlyDeepEnough) {
@@ -279,7 +279,7 @@ TEST(Throne, GongRaisesToTheNextThresholdOnlyDeepEnough) {
         gs.ch.experience = 6000;
         seed_giving({{10, 1, 6}, {10, 1, 4}, {2, 2, 2}});
         std::string text = play([] { visit_throne(); });
-        EXPECT_EQ(gs.ch.experience, c.experience) << c.dungeon_level;
+        EXPECT_EQ(double{gs.ch.experience}, c.experience) << c.dungeon_level;
         EXPECT_EQ(has(text, "nothing happens..."), c.experience == 6000) << text;
     }
 }
@@ -294,7 +294,7 @@ TEST(Throne, PriedJewelsAreWorthUpToAThousandALevel) {
         std::string text = play([] { visit_throne(); });
         double worth = 1000.0 * level * 0.999 + 1.0;
         worth = static_cast<int32_t>(worth);
-        EXPECT_EQ(gs.ch.gold, 10 + worth) << level;
+        EXPECT_EQ(double{gs.ch.gold}, 10 + worth) << level;
         char line[80];
         std::snprintf(line, sizeof line, "they are worth %.0f gold\n", worth);
         EXPECT_TRUE(has(text, "they pop into your greedy hands!!\n")) << text;
@@ -399,10 +399,10 @@ TEST(Safe, PressesAgainstTheCode) {
         }
         if (c.opens) {
             // The top of the draw, 180000, is far beyond 16 bits.
-            EXPECT_EQ(gs.ch.gold, 5 + 179821.0) << c.keys;
+            EXPECT_EQ(double{gs.ch.gold}, 5 + 179821.0) << c.keys;
             EXPECT_TRUE(has(text, "inside you find jewels worth\n        179821 in gold")) << text;
         } else {
-            EXPECT_EQ(gs.ch.gold, 5) << c.keys;
+            EXPECT_EQ(double{gs.ch.gold}, 5) << c.keys;
             EXPECT_EQ(std::memcmp(gs.ch.box_code, code, sizeof code), 0) << c.keys;
         }
         bool pushed = c.keys[0] == 'p';
