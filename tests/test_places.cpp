@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "combat/encounter.h"
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
 #include "console/screen.h"
@@ -425,4 +426,96 @@ TEST(Safe, OpeningSetsANewCode) {
     std::memcpy(gs.ch.box_code, fresh, sizeof fresh);
     std::string text = play([] { visit_safe(); });
     EXPECT_TRUE(has(text, "red\nan electric bolt")) << text;
+}
+
+// ---- the altar
+// TEMPORARY: disabled until read_number and is_undead replace their stand-ins
+// (with those the punishment never finds an undead monster).
+
+TEST(Altar, DISABLED_DonationsOnLevelThree) {
+    enum Outcome { BLESSED, THANKED, PUNISHED, TOO_MUCH };
+    struct Case {
+        double gold;
+        const char* gift;
+        std::initializer_list<Draw> draws;
+        Outcome outcome;
+        double gold_after;
+        int timer;  // blessed: the timer lengthened, and by how much (at most)
+        int16_t more;
+    };
+    constexpr int ANY_TIMER = -1;
+    // The least gift on level 3 is 150.
+    const Case cases[] = {
+        // Giving everything always blesses: even the top draw, and by rnd(101) + 5.
+        {150, "150", {{1000, 1000, 1000}, {7, 3, 3}, {101, 101, 101}}, BLESSED, 0, LGHT, 106},
+        {150, "+150", {ANY, {7, 7, 7}, {101, 1, 1}}, BLESSED, 0, FEAR, 6},
+        // Giving 150 of 1000 blesses with the chance 150 in 1000, by rnd(16) + 5.
+        {1000, "150", {{1000, 1, 150}, {7, 1, 1}, {16, 16, 16}}, BLESSED, 850, STRG, 21},
+        {1000, "150", {{1000, 150, 150}}, BLESSED, 850, ANY_TIMER, 21},
+        {1000, "150", {{1000, 151, 151}}, THANKED, 850, 0, 0},
+        {1000, "149", {}, PUNISHED, 851, 0, 0},
+        {100, "101", {}, TOO_MUCH, 100, 0, 0},
+        {100, "-5", {}, TOO_MUCH, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        set_up(std::string("key enter\nkey enter\ntype ") + c.gift + "\nkey enter\n");
+        gs.ch.dungeon_level = 3;
+        gs.ch.gold = c.gold;
+        seed_giving(c.draws);
+        std::string text = play([] { visit_altar(); });
+        std::string what = std::string(c.gift) + "\n" + text;
+        EXPECT_TRUE(has(text, "press <ret> to worship: \npress <ret> to donate money: \nhow much gold? ")) << what;
+        EXPECT_EQ(double{gs.ch.gold}, c.gold_after) << what;
+        EXPECT_EQ(has(text, "you've been heard"), c.outcome == BLESSED) << what;
+        EXPECT_EQ(has(text, "thank you for your donation"), c.outcome == THANKED) << what;
+        EXPECT_EQ(has(text, "you don't have that much!"), c.outcome == TOO_MUCH) << what;
+        bool punished = c.outcome == PUNISHED || c.outcome == TOO_MUCH;
+        EXPECT_EQ(has(text, "\ndirty pagan trash!"), punished) << what;
+        if (punished) {
+            EXPECT_TRUE(is_undead(gs.monster_kind)) << what;
+        }
+        int lengthened = 0;
+        for (int t = 0; t < NUM_TIMERS; t++) {
+            if (gs.ch.timers[t] == 0) continue;
+            lengthened++;
+            EXPECT_LE(t, FEAR) << what;
+            if (c.timer == ANY_TIMER) {
+                EXPECT_GE(gs.ch.timers[t], 6) << what;
+                EXPECT_LE(gs.ch.timers[t], c.more) << what;
+            } else {
+                EXPECT_EQ(t, c.timer) << what;
+                EXPECT_EQ(gs.ch.timers[t], c.more) << what;
+            }
+        }
+        EXPECT_EQ(lengthened, c.outcome == BLESSED ? 1 : 0) << what;
+    }
+}
+
+TEST(Altar, DISABLED_TurningAwayIsPunishedSevenTimesInTen) {
+    for (const char* script : {"key x\n", "key enter\nkey &\n"}) {
+        for (int16_t draw : {7, 8}) {
+            set_up(script);
+            gs.ch.gold = 500;
+            seed_giving({{10, draw, draw}});
+            std::string text = play([] { visit_altar(); });
+            EXPECT_EQ(has(text, "dirty pagan trash!"), draw == 7) << script << draw;
+            EXPECT_FALSE(has(text, "how much gold?"));
+            EXPECT_EQ(double{gs.ch.gold}, 500.0);
+        }
+    }
+}
+
+TEST(Altar, DISABLED_PunishmentSendsAnUndeadOfTheDepth) {
+    int seen[20] = {};
+    for (int32_t seed = 0; seed < 400; seed++) {
+        set_up("");
+        gs.ch.dungeon_level = 5;
+        gs.rnd_seed = seed * 24007;
+        play([] { altar_punishment(); });
+        ASSERT_TRUE(is_undead(gs.monster_kind)) << gs.monster_kind;
+        seen[gs.monster_kind]++;
+        EXPECT_GE(gs.monster_level, 1);
+        EXPECT_LE(gs.monster_level, 11);
+    }
+    for (int kind : {2, 4, 7, 9, 12, 16, 17}) EXPECT_GT(seen[kind], 0) << kind;
 }
