@@ -250,8 +250,8 @@ TEST(Commands, QuitTakesOnlyLowerCaseY) {
 
 TEST(Commands, WalkDownAndUpTheStairsFromTheStartPlace) {
     // Down to level 2, back up, up again into the town (whose inn leaves the
-    // player on level 1), stay there; then east into the wall, north, and quit.
-    start_at(START, "key d\nstate\nkey u\nkey u\nkey s\nkey d\nkey w\nstate\nkey q\nkey y\n");
+    // player on level 1 after a key), stay there; then east into the wall, north, and quit.
+    start_at(START, "key d\nstate\nkey u\nkey u\nkey enter\nkey s\nkey d\nkey w\nstate\nkey q\nkey y\n");
     gs.turn_phase = 1;
     gs.redraw_map = 1;
     ASSERT_FALSE(run_to_end(walk));

@@ -89,7 +89,7 @@ TEST(Features, Stairways) {
         int16_t level, phase;
     };
     const Case cases[] = {
-        {start, "key u\n", "/\\",
+        {start, "key u\nkey enter\n", nullptr,  // the inn's drawing covers the label
          "you have found a stairway\nyou see light above\ndo you want to go up, go down, \n"
          "or stay on the same level? up",
          1, 1},
@@ -103,7 +103,9 @@ TEST(Features, Stairways) {
     for (const Case& c : cases) {
         start_at(c.at, c.keys);
         ASSERT_FALSE(run_to_end(enter_location)) << c.keys;
-        EXPECT_EQ(screen_row(8, 8, 2), c.label);
+        if (c.label) {
+            EXPECT_EQ(screen_row(8, 8, 2), c.label);
+        }
         EXPECT_TRUE(contains(written(), c.shown)) << written();
         EXPECT_EQ(gs.ch.dungeon_level, c.level) << c.keys;
         EXPECT_EQ(gs.turn_phase, c.phase);

@@ -1,0 +1,68 @@
+// The inn in the town above level 1: cashing in, the night's rest, storing.
+#include "dungeon/inn.h"
+
+#include "combat/melee.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "dungeon/map_view.h"
+#include "game/char_file.h"
+#include "game/damage.h"
+#include "game/state.h"
+#include "game/status.h"
+
+// Every stairway up has its own inn, named by three words from its x and y.
+static const char* const inn_first[10] = {"salty",  "bold",  "loud", "old",   "goodly",
+                                          "worthy", "lofty", "fine", "rocky", "aged"};
+static const char* const inn_second[10] = {"road",  "eye",   "tooth",  "dragon", "mug",
+                                           "demon", "wharf", "bridge", "meade",  "ale"};
+static const char* const inn_third[10] = {"tavern", "alehouse", "cellar", "club",     "inn",
+                                          "house",  "inn",      "lodge",  "meadhall", "resthouse"};
+
+// The F4 key arrives as 128 + 62; ">" has the same low seven bits.
+constexpr int KEY_STORE = 62;
+
+void visit_inn() {
+    // The product reaches 40000: it is taken in full, not in 16 bits.
+    int32_t x = gs.ch.pos_x;
+    int32_t y = gs.ch.pos_y;
+    const char* first = inn_first[x * y % 10];
+    const char* second = inn_second[(x + y) % 10];
+    const char* third = inn_third[(3 * x + 7 * y) % 10];
+
+    con_clear_map();
+    show_inn_picture();
+    con_printf("        %s\n         %s\n          %s", first, second, third);
+    con_clear_messages();
+    con_printf("you have found the %s %s %s\n", first, second, third);
+    con_puts("they cash in your gold\n");
+    // The gold counts twice: as experience and in the safe.
+    gs.ch.experience += gs.ch.gold;
+    gs.ch.safe_gold += gs.ch.gold;
+    gs.ch.gold = 0.0;
+    for (int16_t& kind : gs.ch.pursuer_kind) kind = 0;
+    draw_status();
+    draw_pursuit_column();
+    check_level();
+    pause_short();
+    con_clear_messages();
+    con_printf("you have %.0f in the safe\n", gs.ch.safe_gold);
+
+    for (int16_t& t : gs.ch.timers) t = 0;
+    gs.ch.spell_units = gs.ch.spell_units_max;
+    gs.ch.hp = gs.ch.hp_max;
+    con_puts("you spend the night\n");
+    pause_long();
+    con_puts("you feel better\n");
+    draw_status();
+    pause_long();
+    con_clear_messages();
+
+    con_puts("press <ret> to return to the dungeon,\n");
+    con_puts("<F4> to save character on disk:");
+    uint8_t key = get_key();
+    gs.ch.dungeon_level = 1;
+    con_puts("\n");
+    // turn_phase is still 1 from the stairway: unless the store ends the play
+    // loop, the next turn starts at the foot of the stairway on level 1.
+    if ((key & 127) == KEY_STORE && store_character()) gs.turn_phase = 0;
+}
