@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+constexpr int MONSTER_KINDS = 20;
+extern const char* const monster_name[MONSTER_KINDS];
+
 void monster_check();
 void treasure_check();
 void find_pile();

@@ -3,6 +3,10 @@
 #include "combat/melee.h"
 #include "game/state.h"
 
+const char* const monster_name[MONSTER_KINDS] = {
+    "gnoll", "kobold", "skeleton", "hobbit", "zombie", "orc", "fighter", "mummy", "elf", "ghoul",
+    "dwarf", "troll", "wraith", "ogre", "minotaur", "giant", "spectre", "vampire", "demon", "dragon"};
+
 void monster_check() { gs.turn_phase = 4; }
 void treasure_check() { gs.turn_phase = 5; }
 void find_pile() {}
