@@ -355,7 +355,8 @@ TEST_F(Spells, WallsSendTheMonsterAway) {
         EXPECT_NE(out.find("the orc is gone"), std::string::npos) << out;
         EXPECT_EQ(out.find("it suffers"), std::string::npos);
         EXPECT_EQ(gs.melee_over, 1);
-        EXPECT_EQ(gs.ch.experience, 0.0);
+        double experience = gs.ch.experience;  // a copy: the record is packed
+        EXPECT_EQ(experience, 0.0);
     }
 }
 
