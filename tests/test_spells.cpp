@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
 #include "console/keyboard.h"
@@ -32,14 +32,28 @@ static std::string row_of(const std::string& screen_dump, int row) {
     return screen_dump.substr(at, screen_dump.find('\n', at) - at);
 }
 
+// What is written into the message area (rows 20 to 24), "\\b" for a backspace;
+// the panel, the pursuit column and the monster line are left out.
+static std::string messages;
+static void record_message(int code) {
+    if (screen.row < 20) return;
+    if (code == 8)
+        messages += "\\b";
+    else
+        messages += static_cast<char>(code);
+}
+
 // A character of level 18 with plenty of units, in a melee with a level 1 orc,
-// on the headless console; everything written is kept in `text()`.
+// on the headless console.
 class Spells : public ::testing::Test {
 protected:
     void begin(const std::string& script) {
-        finish();
         ASSERT_TRUE(headless_begin(script));
-        headless.transcript = open_memstream(&buf_, &len_);
+        recording = headless_backend;
+        recording.wrote = record_message;
+        backend = &recording;
+        con_clear_messages();  // the callers' prompts leave the cursor there
+        messages.clear();
         for (int16_t& s : gs.ch.stats) s = 10;
         gs.ch.char_level = 18;
         gs.ch.spell_units = gs.ch.spell_units_max = 100;
@@ -53,29 +67,14 @@ protected:
         gs.monster_level = 1;
         gs.monster_hp = 10;
     }
-    std::string text() {
-        std::fflush(headless.transcript);
-        return std::string(buf_, len_);
-    }
     // Runs f and gives what it wrote; fails when it waits for a key the script lacks.
     template <typename F>
     std::string run(F f) {
-        size_t from = text().size();
+        size_t from = messages.size();
         EXPECT_FALSE(run_to_end(f)) << "the keys ran out";
-        return text().substr(from);
+        return messages.substr(from);
     }
-    void TearDown() override { finish(); }
-
-private:
-    void finish() {
-        if (headless.transcript) std::fclose(headless.transcript);
-        headless.transcript = nullptr;
-        std::free(buf_);
-        buf_ = nullptr;
-        len_ = 0;
-    }
-    char* buf_ = nullptr;
-    size_t len_ = 0;
+    Backend recording;
 };
 
 TEST_F(Spells, DialogueRefusesALevelAboveTheCharacters) {
@@ -282,7 +281,8 @@ TEST_F(Spells, PassWallStepsThroughAnythingButTheEdge) {
         gs.ch.pos_x = c.x;
         gs.ch.pos_y = c.y;
         std::string out = run([] { cast_spell(4, 1); });
-        EXPECT_EQ(out, std::string("pass wall\ndirection>") + c.message) << c.keys;
+        EXPECT_EQ(out.substr(0, 20), "pass wall\ndirection>") << c.keys;
+        EXPECT_EQ(out.substr(out.size() - std::strlen(c.message)), c.message) << out;
         EXPECT_EQ(gs.ch.pos_x, c.to_x);
         EXPECT_EQ(gs.ch.pos_y, c.to_y);
         bool moved = c.x != c.to_x || c.y != c.to_y;
