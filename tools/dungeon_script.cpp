@@ -9,6 +9,8 @@
 //   screen       print the 25 rows of the screen, then "--"
 //   state        print the game state, one field a line, then "--"
 // Blank lines and lines starting with "#" are skipped.
+// --wav FILE writes what the speaker played during the run, from its start to
+// its end on the virtual clock, as a mono 16-bit WAV file.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -20,8 +22,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
             options.transcript = argv[++i];
+        } else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
+            options.wav = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dungeon_script [--transcript FILE] < script\n");
+            std::fprintf(stderr, "usage: dungeon_script [--transcript FILE] [--wav FILE] < script\n");
             return 2;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "console/devices.h"
 #include "console/headless/headless.h"
+#include "console/headless/wav.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
@@ -86,6 +87,10 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;
     result.output = std::move(headless.output);
+    if (!options.wav.empty() && !write_speaker_wav(options.wav, headless.speaker, headless_clock())) {
+        result.status = 2;
+        result.error = "cannot write " + options.wav;
+    }
     return result;
 }
 

@@ -111,6 +111,10 @@ static void run_dumps() {
     }
 }
 
+int64_t headless_clock() {
+    return (headless.ticks * POLLS_PER_TICK + headless.polls_in_tick) * CLOCK_UNITS_PER_POLL + headless.in_poll;
+}
+
 static void empty_poll() {
     if (++headless.polls_in_tick == POLLS_PER_TICK) {
         headless.polls_in_tick = 0;
@@ -145,12 +149,17 @@ static void sleep_until(int64_t tick) {
     if (tick > headless.ticks) {
         headless.ticks = tick;
         headless.polls_in_tick = 0;
+        headless.in_poll = 0;
     }
 }
 
-static void speaker(uint32_t divisor, bool on) {
-    double now = headless.ticks + headless.polls_in_tick / static_cast<double>(POLLS_PER_TICK);
-    headless.speaker.push_back({now, divisor, on});
+static void speaker(uint32_t divisor, bool on) { headless.speaker.push_back({headless_clock(), divisor, on}); }
+
+static void pass_cycles(int64_t cycles) {
+    int64_t now = headless_clock() + cycles * CLOCK_UNITS_PER_CYCLE;
+    headless.ticks = now / CLOCK_UNITS_PER_TICK;
+    headless.polls_in_tick = now % CLOCK_UNITS_PER_TICK / CLOCK_UNITS_PER_POLL;
+    headless.in_poll = now % CLOCK_UNITS_PER_POLL;
 }
 
 static void wrote(int code) {
@@ -165,4 +174,5 @@ static void wrote(int code) {
 
 static void shutdown() {}
 
-const Backend headless_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, wrote, shutdown};
+const Backend headless_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker,
+                                  pass_cycles, wrote, shutdown};

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <deque>
 
+#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/devices.h"
 #include "console/screen.h"
@@ -24,7 +27,9 @@ namespace {
 std::deque<RawKey> keys;
 termios saved_termios;
 int64_t clock_start_ns;
-int64_t paused_ns;  // time spent waiting for a bigger terminal: the game's clock stands still
+// Time spent waiting for a bigger terminal: the game's clock stands still.
+// The audio thread reads the clock too.
+std::atomic<int64_t> paused_ns;
 bool wide_glyphs;   // the locale can show the block and double-line characters
 winsize size_found, size_asked;  // the size at start and the one we asked for, if we asked
 volatile sig_atomic_t quit_signal;
@@ -275,15 +280,15 @@ int64_t idle(int64_t until_tick) {
 
 // Keys typed meanwhile are read into the queue, so that a resize is redrawn
 // and a closed terminal noticed even during a pause.
-void sleep_until(int64_t tick) {
-    int64_t deadline = tick_start_ns(tick);
+void sleep_until_ns(int64_t deadline) {
     for (int64_t now = game_ns(); now < deadline; now = game_ns()) {
         sleep_ns(deadline - now);
         pump();
     }
 }
 
-void speaker(uint32_t, bool) {}
+void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 void set_size(const winsize& ws) {
     std::printf("\033[8;%d;%dt", ws.ws_row, ws.ws_col);
@@ -291,6 +296,7 @@ void set_size(const winsize& ws) {
 }
 
 void shutdown() {
+    audio_stop();
     endwin();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     // Give back the size we asked for, unless the player has resized it since.
@@ -300,7 +306,8 @@ void shutdown() {
         set_size(size_found);
 }
 
-const Backend terminal_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, nullptr, shutdown};
+const Backend terminal_backend = {present,       key_waiting, take_key, ticks,   idle,    sleep_until,
+                                  audio_speaker, pass_cycles, nullptr,  shutdown};
 
 void install_signals() {
     struct sigaction quit {};
@@ -372,6 +379,7 @@ bool terminal_start() {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     clock_start_ns = monotonic_ns();
+    audio_start(game_ns);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;
