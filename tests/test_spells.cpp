@@ -7,8 +7,10 @@
 #include "console/backend.h"
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
+#include "console/effects.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/random.h"
 #include "game/state.h"
 #include "spells/casting.h"
 
@@ -18,6 +20,18 @@ static int32_t seed_giving(int k, int before = 0) {
     int64_t s = static_cast<int64_t>(k) << 8;
     for (int i = 0; i <= before; i++) s = ((s - 43691) % 10000000 + 10000000) % 10000000 * 6923077 % 10000000;
     return static_cast<int32_t>(s);
+}
+
+// How many draws the sound of an effect makes (its jitter draws a fixed number).
+static int draws_of_effect(int n) {
+    if (n == 0) return 0;
+    gs.rnd_seed = 0;
+    play_effect(n);
+    int32_t after = gs.rnd_seed;
+    gs.rnd_seed = 0;
+    int draws = 0;
+    for (; gs.rnd_seed != after; draws++) rnd_fraction();
+    return draws;
 }
 
 static int count_of(const std::string& text, const std::string& what) {
@@ -195,17 +209,17 @@ TEST_F(Spells, MovingSpellsAreRefusedInAMeleeButPaid) {
 TEST_F(Spells, DamageSpellsReportThePoints) {
     struct Case {
         int level, number;
-        int fraction, before;
+        int fraction;
+        int effect;  // played before the draw
         unsigned points;
     };
     const Case cases[] = {
-        {1, 1, 999, 0, 13}, {1, 1, 0, 0, 6}, {2, 3, 999, 0, 14},
-        {3, 1, 999, 0, 18 * 6 + 15}, {4, 2, 0, 0, 16}, {4, 3, 500, 0, 27},
-        {5, 4, 0, 0, 60}, {5, 5, 999, 1, 20},  // wall of fire: rnd(10) gives 2 (walks through), then rnd(12) 12
+        {1, 1, 999, 11, 13}, {1, 1, 0, 11, 6}, {2, 3, 999, 0, 14}, {3, 1, 999, 31, 18 * 6 + 15},
+        {4, 2, 0, 42, 16},   {4, 3, 500, 0, 27}, {5, 4, 0, 54, 60},
     };
     for (const Case& c : cases) {
         begin("");
-        gs.rnd_seed = seed_giving(c.fraction, c.before);
+        gs.rnd_seed = seed_giving(c.fraction, draws_of_effect(c.effect));
         std::string out = run([&] { cast_spell(c.level, c.number); });
         EXPECT_NE(out.find("it suffers " + std::to_string(c.points) + " hit points\n"), std::string::npos)
             << c.level << "." << c.number << ": " << out;
@@ -218,28 +232,30 @@ TEST_F(Spells, ChancesOverTheThousandFractions) {
         int level, number;
         int16_t stat, stat_value;
         int16_t monster_level, char_level;
-        int before;       // draws made before the one counted
+        int before;       // draws made before the one counted, besides those of the effect
+        int effect;       // played before the draw
         const char* key;  // the answer to "press <ret> to kill:", if asked
         const char* message;
         int count;
     };
     const Case cases[] = {
-        {"sleep resisted with INT 18 only on 19 and 20", 1, 2, INT, 18, 1, 18, 0, "esc", "the orc isn't sleepy!\n", 100},
-        {"a sleeping monster wakes on 1 and 2", 1, 2, INT, 20, 1, 18, 1, "enter", "it woke up!!\n", 200},
-        {"a held level 1 monster breaks free up to 23", 3, 5, INT, 20, 1, 18, 1, "enter", "it broke free!!\n", 230},
-        {"a held level 27 monster always breaks free", 3, 5, INT, 20, 27, 18, 1, "enter", "it broke free!!\n", 1000},
-        {"web dodged with INT 18 by level 1 from a bonus of 18", 2, 1, INT, 18, 1, 18, 0, "esc",
+        {"sleep resisted with INT 18 only on 19 and 20", 1, 2, INT, 18, 1, 18, 0, 0, "esc", "the orc isn't sleepy!\n", 100},
+        {"a sleeping monster wakes on 1 and 2", 1, 2, INT, 20, 1, 18, 1, 12, "enter", "it woke up!!\n", 200},
+        {"a held level 1 monster breaks free up to 23", 3, 5, INT, 20, 1, 18, 1, 35, "enter", "it broke free!!\n", 230},
+        {"a held level 27 monster always breaks free", 3, 5, INT, 20, 27, 18, 1, 35, "enter", "it broke free!!\n", 1000},
+        {"web dodged with INT 18 by level 1 from a bonus of 18", 2, 1, INT, 18, 1, 18, 0, 21, "esc",
          "the orc dodges aside!\n", 78},
-        {"a webbed level 16 monster always breaks free", 2, 1, INT, 40, 16, 18, 1, "enter", "it broke free!!\n", 1000},
-        {"charm resisted with CHR 10 from a bonus of 11", 2, 5, CHR, 10, 1, 18, 0, "esc", "the orc resists you!\n", 292},
-        {"plague with WIS 20 is never resisted", 5, 6, WIS, 20, 1, 18, 0, "", "it is immune!", 0},
-        {"plague with WIS 10 is resisted above 50", 5, 6, WIS, 10, 1, 18, 0, "", "it is immune!", 500},
-        {"plague with WIS 20 backfires from 160", 5, 6, WIS, 20, 1, 18, 1, "", "the spell backfires!!\n", 205},
-        {"finger of death by level 10 on level 1 fails up to 4", 4, 6, WIS, 10, 1, 10, 0, "", "the orc laughs!\n", 40},
-        {"power word kill fails up to 7", 5, 3, WIS, 10, 1, 18, 0, "", "the orc doesn't hear...", 350},
-        {"flesh to stone fails above 6", 4, 4, WIS, 10, 1, 18, 0, "", "the orc isn't affected\n", 400},
-        {"the holy symbol is not seen on 10", 6, 3, WIS, 10, 1, 18, 0, "", "the orc doesn't see...\n", 100},
-        {"phantasmal forces with INT 18 on level 1", 3, 6, INT, 18, 1, 18, 0, "", "the orc doesn't believe!\n",
+        {"a webbed level 16 monster always breaks free", 2, 1, INT, 40, 16, 18, 1, 21, "enter", "it broke free!!\n", 1000},
+        {"charm resisted with CHR 10 from a bonus of 11", 2, 5, CHR, 10, 1, 18, 0, 0, "esc", "the orc resists you!\n", 292},
+        {"plague with WIS 20 is never resisted", 5, 6, WIS, 20, 1, 18, 0, 0, "", "it is immune!", 0},
+        {"plague with WIS 10 is resisted above 50", 5, 6, WIS, 10, 1, 18, 0, 0, "", "it is immune!", 500},
+        {"plague with WIS 20 backfires from 160", 5, 6, WIS, 20, 1, 18, 1, 0, "", "the spell backfires!!\n", 205},
+        {"finger of death by level 10 on level 1 fails up to 4", 4, 6, WIS, 10, 1, 10, 0, 0, "", "the orc laughs!\n", 40},
+        {"power word kill fails up to 7", 5, 3, WIS, 10, 1, 18, 0, 0, "", "the orc doesn't hear...", 350},
+        {"flesh to stone fails above 6", 4, 4, WIS, 10, 1, 18, 0, 0, "", "the orc isn't affected\n", 400},
+        {"the holy symbol is not seen on 10", 6, 3, WIS, 10, 1, 18, 0, 63, "", "the orc doesn't see...\n", 100},
+        {"a wall of fire is walked through below 5", 5, 5, WIS, 10, 1, 18, 0, 55, "", "the orc walks through!!\n", 400},
+        {"phantasmal forces with INT 18 on level 1", 3, 6, INT, 18, 1, 18, 0, 36, "", "the orc doesn't believe!\n",
          230},
     };
     for (const Case& c : cases) {
@@ -249,7 +265,7 @@ TEST_F(Spells, ChancesOverTheThousandFractions) {
             gs.ch.stats[c.stat] = c.stat_value;
             gs.monster_level = c.monster_level;
             gs.ch.char_level = c.char_level;
-            gs.rnd_seed = seed_giving(k, c.before);
+            gs.rnd_seed = seed_giving(k, c.before + draws_of_effect(c.effect));
             seen += count_of(run([&] { cast_spell(c.level, c.number); }), c.message);
         }
         EXPECT_EQ(seen, c.count) << c.what;
@@ -354,7 +370,7 @@ TEST_F(Spells, WallsSendTheMonsterAway) {
     for (int level_number : {55, 66}) {
         begin("");
         // Wall of fire sends it away from rnd(10) = 5 on.
-        gs.rnd_seed = seed_giving(400);
+        gs.rnd_seed = seed_giving(400, draws_of_effect(level_number));
         std::string out = run([&] { cast_spell(level_number / 10, level_number % 10); });
         EXPECT_NE(out.find("the orc is gone"), std::string::npos) << out;
         EXPECT_EQ(out.find("it suffers"), std::string::npos);
@@ -390,6 +406,7 @@ static std::string symbol_frames;
 static void watch_symbol() {
     if (screen.row != 21 || screen.col != 20) return;
     char c = static_cast<char>(screen.cells[21][20].code);
+    if (symbol_frames.empty() && c == ' ') return;  // the effect's own pause comes first
     if (symbol_frames.empty() || symbol_frames.back() != c) symbol_frames += c;
 }
 
