@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int MONSTER_KINDS = 20;
-extern const char* const monster_name[MONSTER_KINDS];
+// Names of the twenty MonsterKinds and the five TreasureKinds, also their picture names.
+extern const char* const monster_name[20];
+extern const char* const treasure_name[5];
 
 void monster_check();
 void treasure_check();

@@ -3,9 +3,10 @@
 #include "combat/melee.h"
 #include "game/state.h"
 
-const char* const monster_name[MONSTER_KINDS] = {
-    "gnoll", "kobold", "skeleton", "hobbit", "zombie", "orc", "fighter", "mummy", "elf", "ghoul",
-    "dwarf", "troll", "wraith", "ogre", "minotaur", "giant", "spectre", "vampire", "demon", "dragon"};
+const char* const monster_name[20] = {"gnoll", "kobold",  "skeleton", "hobbit",   "zombie", "orc",     "fighter",
+                                      "mummy", "elf",     "ghoul",    "dwarf",    "troll",  "wraith",  "ogre",
+                                      "minotaur", "giant", "spectre", "vampire", "demon",  "dragon"};
+const char* const treasure_name[5] = {"refuse", "silver", "gold", "gems", "jewels"};
 
 void monster_check() { gs.turn_phase = 4; }
 void treasure_check() { gs.turn_phase = 5; }

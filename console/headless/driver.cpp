@@ -19,10 +19,10 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
     int64_t polls = 0;
     for (int number = 1; std::getline(in, line); number++) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
         std::string word = line.substr(0, line.find(' '));
         std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
         RawKey key;
-        if (word.empty() || word[0] == '#') continue;
         if (word == "key" && key_from_name(rest, &key)) {
             events->push_back({ScriptEvent::KEY, key, polls});
             polls = 0;
