@@ -422,13 +422,82 @@ TEST_F(Spells, TheHolySymbolSpinsInTheMessageArea) {
     EXPECT_EQ(out, "holy symbol\n!\\b@\\b#\\b$\\b%\\b^\\b&\\b \\byou just wasted a combat spell!\n");
 }
 
-TEST_F(Spells, TeleportAnsweredWithNothingStaysInPlace) {
-    begin("key enter\nkey enter\nkey enter\n");
+// Three answers, each ended by Return.
+static std::string answers(const std::string& north, const std::string& east, const std::string& up) {
+    std::string s;
+    for (const std::string& a : {north, east, up}) {
+        if (!a.empty()) s += "type " + a + "\n";
+        s += "key enter\n";
+    }
+    return s;
+}
+
+TEST_F(Spells, TeleportReachesFiveLocationsALevel) {
+    struct Case {
+        int16_t char_level;
+        const char *north, *east, *up;
+        int16_t x, y, z;
+    };
+    const Case cases[] = {
+        {1, "", "", "", 100, 100, 5},  {1, "5", "", "", 100, 95, 5},  {1, "-4", "3", "", 103, 104, 5}, {1, "", "-5", "", 95, 100, 5},
+        {1, "", "", "1", 100, 100, 4}, {1, "", "", "-1", 100, 100, 6}, {2, "6", "8", "", 108, 94, 5},
+        {4, "", "", "+4", 100, 100, 1}, {10, "", "-30", "-8", 70, 100, 13},
+    };
+    for (const Case& c : cases) {
+        begin(answers(c.north, c.east, c.up));
+        gs.in_melee = 0;
+        gs.ch.char_level = c.char_level;
+        std::string out = run([] { cast_spell(5, 1); });
+        EXPECT_EQ(out.find("too far"), std::string::npos) << out;
+        EXPECT_NE(out.find("&&&poof!&&&"), std::string::npos) << out;
+        EXPECT_EQ(gs.ch.pos_x, c.x) << out;
+        EXPECT_EQ(gs.ch.pos_y, c.y);
+        EXPECT_EQ(gs.ch.dungeon_level, c.z);
+        EXPECT_EQ(gs.turn_phase, 1);
+    }
+}
+
+TEST_F(Spells, TeleportFailures) {
+    struct Case {
+        int16_t x, y, z;
+        const char *north, *east, *up;
+        const char* message;
+    };
+    const Case cases[] = {
+        {100, 100, 1, "", "", "1", "only thin air...the spell fails.."},
+        {100, 100, 50, "", "", "-1", "only stone there...the spell fails.."},
+        {2, 100, 5, "", "-3", "", "only stone there...the spell fails.."},
+        {100, 198, 5, "-3", "", "", "only stone there...the spell fails.."},
+        {198, 100, 5, "", "3", "", "only stone there...the spell fails.."},
+        {100, 2, 5, "3", "", "", "only stone there...the spell fails.."},
+        // Both out of the map and above the town: the stone is told.
+        {2, 100, 1, "", "-3", "1", "only stone there...the spell fails.."},
+    };
+    for (const Case& c : cases) {
+        begin(answers(c.north, c.east, c.up));
+        gs.in_melee = 0;
+        gs.ch.char_level = 6;
+        gs.ch.pos_x = c.x;
+        gs.ch.pos_y = c.y;
+        gs.ch.dungeon_level = c.z;
+        std::string out = run([] { cast_spell(5, 1); });
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("poof"), std::string::npos);
+        EXPECT_EQ(gs.ch.pos_x, c.x);
+        EXPECT_EQ(gs.ch.pos_y, c.y);
+        EXPECT_EQ(gs.ch.dungeon_level, c.z);
+        EXPECT_EQ(gs.turn_phase, 2);
+    }
+}
+
+TEST_F(Spells, TeleportTooFarAsksAgain) {
+    // Just beyond reach (the square root of 26 is above 5.05), then eight digits everywhere.
+    begin(answers("1", "5", "") + answers("99999999", "-99999999", "99999999") + answers("", "2", ""));
     gs.in_melee = 0;
+    gs.ch.char_level = 1;
     std::string out = run([] { cast_spell(5, 1); });
-    EXPECT_NE(out.find("&&&poof!&&&"), std::string::npos) << out;
-    EXPECT_EQ(gs.ch.pos_x, 100);
+    EXPECT_EQ(count_of(out, "too far...try again"), 2) << out;
+    EXPECT_EQ(count_of(out, "+north/-south:"), 3);
+    EXPECT_EQ(gs.ch.pos_x, 102);
     EXPECT_EQ(gs.ch.pos_y, 100);
-    EXPECT_EQ(gs.ch.dungeon_level, 5);
-    EXPECT_EQ(gs.turn_phase, 1);
 }
