@@ -129,3 +129,40 @@ TEST(Random, SquareRootOfLargeNumbersEnds) {
         EXPECT_NEAR(r, std::sqrt(x), std::sqrt(x) * 1e-15) << x;
     }
 }
+
+// The loop without the extra stop, given up after many rounds.
+static bool plain_sqrt(double x, double* root) {
+    double g = std::fabs(x) / 2.0;
+    for (int round = 0; round < 10000; round++) {
+        if (std::fabs(g * g - std::fabs(x)) <= 0.009999999999999998) {
+            *root = g;
+            return true;
+        }
+        g = (std::fabs(x) / g + g) / 2.0;
+    }
+    return false;
+}
+
+TEST(Random, SquareRootAgreesWithThePlainLoopWhereThatStops) {
+    int compared = 0;
+    for (int k = 1; k < 1000; k++) {
+        double f = k / 1000.0;
+        for (double x : {f, f * f * f, static_cast<double>(k), k * 1000.5, k * 1e9 + k, 25.0 * k * k + 2.0 * k}) {
+            double root;
+            if (!plain_sqrt(x, &root)) continue;
+            compared++;
+            EXPECT_EQ(sqrt_approx(x), root) << x;
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+TEST(Random, SquareRootOfEightDigitTeleportAnswersEnds) {
+    // Three answers of up to eight digits: e^2 + n^2 + 25 u^2.
+    for (double e = 10000000.0; e <= 99999999.0; e += 8999999.0) {
+        for (double u : {0.0, 1.0, -99999999.0}) {
+            double x = e * e + 99999999.0 * 99999999.0 + 25.0 * u * u;
+            EXPECT_NEAR(sqrt_approx(x), std::sqrt(x), std::sqrt(x) * 1e-15) << x;
+        }
+    }
+}
