@@ -15,14 +15,14 @@ inline int32_t state_for(int k, int draw = 1, int variant = 0) {
     return static_cast<int32_t>(s);
 }
 
-// Sets a state from which draw `draw` gives k / 1000 and the draws before it
-// satisfy `earlier` (which makes those draws itself and says whether they suit).
-template <typename Earlier>
-void set_fraction(int k, int draw, Earlier earlier) {
+// Sets a state from which draw `draw` gives k / 1000 and which `suits`: it makes
+// draws from the state itself and says whether the test wants them.
+template <typename Suits>
+void set_fraction(int k, int draw, Suits suits) {
     for (int variant = 0;; variant++) {
         int32_t s = state_for(k, draw, variant);
         gs.rnd_seed = s;
-        if (earlier()) {
+        if (suits()) {
             gs.rnd_seed = s;
             return;
         }
