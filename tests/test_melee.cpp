@@ -85,11 +85,13 @@ TEST(Melee, ExperienceIsAnUnsigned16BitAward) {
         {DRAGON, 400, 10, 14464},  // 80000 keeps its low 16 bits
     };
     for (const Case& c : cases) {
-        Played r = play("", [&] {
+        play("", [&] {
             meet(c.kind, c.level, 0);
-            gs.ch.experience = 7;
+            // Well inside level 20, so that no level changes.
+            gs.ch.char_level = 20;
+            gs.ch.experience = 600000000;
         }, [&] { award_experience(c.multiplier); });
-        EXPECT_EQ(gs.ch.experience, 7 + c.award) << c.kind << " " << c.level;
+        EXPECT_EQ(gs.ch.experience, 600000000 + c.award) << c.kind << " " << c.level;
         EXPECT_EQ(gs.melee_over, 1);
     }
 }
