@@ -58,4 +58,8 @@ inline int count_of(const std::string& text, const std::string& word) {
     return n;
 }
 
+// The record is packed: its doubles are read by value, never bound to a reference.
+inline double gold() { return gs.ch.gold; }
+inline double experience() { return gs.ch.experience; }
+
 inline bool has(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }

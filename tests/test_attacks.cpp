@@ -115,7 +115,7 @@ TEST(MonsterAttack, DrainHalvesExperienceUnlessProtected) {
             hit_then(c.drain_k);
         }, monster_attack);
         EXPECT_EQ(has(r.text, "it drains a level!!!\n"), c.drains) << c.kind << " " << c.drain_k << r.text;
-        EXPECT_EQ(gs.ch.experience, c.drains ? 4500.0 : 9000.0);
+        EXPECT_EQ(experience(), c.drains ? 4500.0 : 9000.0);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(MonsterAttack, LevelOneCharacterDrainedDies) {
         gs.ch.experience = 1500;
         hit_then(0);
     }, monster_attack);
-    EXPECT_EQ(gs.ch.experience, -1.0);
+    EXPECT_EQ(experience(), -1.0);
     EXPECT_EQ(gs.player_dead, 1);
 }
 

@@ -66,7 +66,7 @@ TEST(Melee, FightToAKillGivesTheExperience) {
     EXPECT_EQ(count_of(r.text, "it missed..."), 1);
     EXPECT_TRUE(has(r.text, "it died...\n")) << r.text;
     EXPECT_TRUE(has(r.text, "you gain 150 experience points\n")) << r.text;
-    EXPECT_EQ(gs.ch.experience, 150.0);
+    EXPECT_EQ(experience(), 150.0);
     EXPECT_EQ(gs.melee_over, 1);
     EXPECT_EQ(gs.in_melee, 0);
     EXPECT_EQ(gs.monster_fought, 1);
@@ -91,7 +91,7 @@ TEST(Melee, ExperienceIsAnUnsigned16BitAward) {
             gs.ch.char_level = 20;
             gs.ch.experience = 600000000;
         }, [&] { award_experience(c.multiplier); });
-        EXPECT_EQ(gs.ch.experience, 600000000 + c.award) << c.kind << " " << c.level;
+        EXPECT_EQ(experience(), 600000000 + c.award) << c.kind << " " << c.level;
         EXPECT_EQ(gs.melee_over, 1);
     }
 }

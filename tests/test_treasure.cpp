@@ -51,11 +51,11 @@ TEST(Pile, RefuseIsWorthOneAndTheRestUpToItsKind) {
         ASSERT_TRUE(has(r.text, std::string("you see some ") + treasure_name[kind] + "\n<ret> to pick up: snarf it\n"))
             << r.text;
         if (kind == 0) {
-            EXPECT_EQ(gs.ch.gold, 1.0);
+            EXPECT_EQ(gold(), 1.0);
             EXPECT_TRUE(has(r.text, "it's worth 1 gold"));
         } else {
-            EXPECT_GE(gs.ch.gold, 1.0);
-            EXPECT_LE(gs.ch.gold, 3 * 200 * kind);
+            EXPECT_GE(gold(), 1.0);
+            EXPECT_LE(gold(), 3 * 200 * kind);
         }
     }
 }
@@ -63,7 +63,7 @@ TEST(Pile, RefuseIsWorthOneAndTheRestUpToItsKind) {
 TEST(Pile, LeftAloneOrTrapped) {
     Played left = play("key x\n", [] { gs.treasure_level = 3; }, find_pile);
     EXPECT_TRUE(has(left.text, "leave it"));
-    EXPECT_EQ(gs.ch.gold, 0.0);
+    EXPECT_EQ(gold(), 0.0);
     // A trap that kills stops before the gold.
     Played r = play("key enter\n", [] {
         gs.treasure_level = 3;
@@ -72,7 +72,7 @@ TEST(Pile, LeftAloneOrTrapped) {
     }, find_pile);
     EXPECT_TRUE(has(r.text, "it's trapped!\n")) << r.text;
     EXPECT_EQ(gs.player_dead, 1);
-    EXPECT_EQ(gs.ch.gold, 0.0);
+    EXPECT_EQ(gold(), 0.0);
     EXPECT_FALSE(has(r.text, "worth"));
 }
 
@@ -90,7 +90,7 @@ TEST(Chest, TrappedChestExplodesBeforeTheCobwebs) {
     ASSERT_NE(blast, std::string::npos) << r.text;
     ASSERT_NE(cobwebs, std::string::npos) << r.text;
     EXPECT_LT(blast, cobwebs);
-    EXPECT_EQ(gs.ch.gold, 0.0);
+    EXPECT_EQ(gold(), 0.0);
     EXPECT_GE(gs.ch.hp, 100 - 24);
     EXPECT_LT(gs.ch.hp, 100);
 }
@@ -107,7 +107,7 @@ TEST(Chest, GoldAboveOneHundredMillionKeepsItsFraction) {
     }, find_chest);
     double amount = 368.0 * 368.0 * 1000.0 * 0.812 + 1.0;
     ASSERT_NE(amount, std::floor(amount));
-    EXPECT_EQ(gs.ch.gold, 0.5 + amount);
+    EXPECT_EQ(gold(), 0.5 + amount);
     EXPECT_TRUE(has(r.text, "inside is 109964289 gold pieces!")) << r.text;
     // Beyond the range of 32-bit integers too.
     Played big = play("key enter\n", [] {
@@ -117,7 +117,7 @@ TEST(Chest, GoldAboveOneHundredMillionKeepsItsFraction) {
             return rnd(10) != 10;
         });
     }, find_chest);
-    EXPECT_EQ(gs.ch.gold, 2247750001.0);
+    EXPECT_EQ(gold(), 2247750001.0);
     EXPECT_TRUE(has(big.text, "inside is 2247750001 gold pieces!")) << big.text;
 }
 
