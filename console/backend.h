@@ -27,6 +27,10 @@ struct Backend {
     void (*sleep_until)(int64_t tick);
     // The speaker's divisor and gate from now on.
     void (*speaker)(uint32_t divisor, bool on);
+    // Lets `cycles` timer cycles pass while the speaker sounds, not looking at
+    // the keyboard. Successive calls add up exactly, so a sound made of many
+    // short steps keeps its length.
+    void (*pass_cycles)(int64_t cycles);
     // A character written by the console, before it lands on the screen.
     void (*wrote)(int code);
     // Leaves the display and devices as they were found.
@@ -34,6 +38,10 @@ struct Backend {
 };
 
 extern const Backend* backend;
+
+// The PC timer's input clock; a tick is TICK_CYCLES of its cycles.
+constexpr int64_t TIMER_HZ = 1193182;
+constexpr int64_t TICK_CYCLES = 65536;
 
 // The clock of the real back ends: ticks elapsed in a span of nanoseconds,
 // without drift however long the game runs.

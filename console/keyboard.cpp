@@ -111,6 +111,12 @@ void wait_ticks(int32_t n) {
     }
 }
 
+void wait_cycles(int64_t cycles) {
+    show_screen();
+    backend->pass_cycles(cycles);
+    sync_ticks();
+}
+
 void pause_brief() { wait_ticks(6); }
 
 void pause_short() {

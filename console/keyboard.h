@@ -20,6 +20,8 @@ uint8_t get_key_timed();
 // `until_tick`; gives the further polls the wait stands for.
 int64_t idle_until(int64_t until_tick);
 void wait_ticks(int32_t n);
+// Waits `cycles` timer cycles (1/1193182 s) while a sound plays; the tick goes on.
+void wait_cycles(int64_t cycles);
 void pause_brief();
 void pause_short();
 void pause_long();

@@ -36,6 +36,7 @@ int picture_start_animation(int16_t h) { return filled(h); }
 int picture_stop_animation(int16_t h) { return filled(h); }
 int picture_wait_motion(int16_t h) { return filled(h); }
 int picture_wait_animation(int16_t h) { return filled(h); }
+int picture_paste(int16_t h, int16_t, int16_t, int16_t) { return filled(h); }
 
 void picture_name_from(char* s) {
     for (char* p = s; *p; p++)

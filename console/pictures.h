@@ -23,6 +23,9 @@ int picture_start_animation(int16_t h);
 int picture_stop_animation(int16_t h);
 int picture_wait_motion(int16_t h);
 int picture_wait_animation(int16_t h);
+// Copies frame `frame` of picture h over the bitmap at (row, col), no
+// exclusive-or: frame 0 of the blank picture wipes an area.
+int picture_paste(int16_t h, int16_t frame, int16_t row, int16_t col);
 // In place: blanks become "_", and the name is cut after 8 characters.
 void picture_name_from(char* s);
 void end_effect();

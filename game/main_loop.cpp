@@ -10,6 +10,7 @@
 #include "console/sound.h"
 #include "console/title.h"
 #include "dungeon/features.h"
+#include "dungeon/generator.h"
 #include "dungeon/map_view.h"
 #include "game/char_file.h"
 #include "game/character.h"
@@ -19,11 +20,7 @@
 #include "game/status.h"
 
 void game_main() {
-    gs.gen_multiplier = 13;
-    gs.gen_addend = static_cast<int16_t>(43691);  // kept as its 16-bit pattern
-    gs.gen_offset_x = 2763;
-    gs.gen_offset_y = 2763;
-    gs.gen_offset_z = 0;
+    set_generator_parameters();
     devices_start();
     while (title_menu() != 1 && play_loop() != 1) {
     }
@@ -67,7 +64,7 @@ int title_menu() {
 static void (*const phase_handler[])() = {nullptr, start_turn, read_command, monster_check, treasure_check,
                                           enter_location};
 
-static void raise_dead() {
+void raise_dead() {
     con_clear_messages();
     con_puts("raise dead!\n");
     pause_short();

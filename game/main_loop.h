@@ -5,3 +5,6 @@
 int title_menu();
 int play_loop();
 int play_again_prompt();
+// Called by the play loop right after a handler killed the character while
+// the raise-dead timer runs; a failure leaves the character dead.
+void raise_dead();

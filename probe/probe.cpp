@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -40,8 +41,16 @@ static bool text_terminal() {
     return true;
 }
 
+static int without_graphics() { return text_terminal() ? 3 : 0; }
+
+// A display server that accepts the connection but never answers would hold
+// the start-up script for good: after a few seconds it counts as no display.
+static void on_no_answer(int) { _exit(without_graphics()); }
+
 int probe_display() {
-    if (x_display_opens() || wayland_display_opens()) return 2;
-    if (text_terminal()) return 3;
-    return 0;
+    signal(SIGALRM, on_no_answer);
+    alarm(3);
+    bool graphical = x_display_opens() || wayland_display_opens();
+    alarm(0);
+    return graphical ? 2 : without_graphics();
 }

@@ -5,6 +5,7 @@
 
 #include "console/devices.h"
 #include "console/headless/headless.h"
+#include "console/headless/wav.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
@@ -18,10 +19,10 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
     int64_t polls = 0;
     for (int number = 1; std::getline(in, line); number++) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
         std::string word = line.substr(0, line.find(' '));
         std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
         RawKey key;
-        if (word.empty() || word[0] == '#') continue;
         if (word == "key" && key_from_name(rest, &key)) {
             events->push_back({ScriptEvent::KEY, key, polls});
             polls = 0;
@@ -86,6 +87,10 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;
     result.output = std::move(headless.output);
+    if (!options.wav.empty() && !write_speaker_wav(options.wav, headless.speaker, headless_clock())) {
+        result.status = 2;
+        result.error = "cannot write " + options.wav;
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 struct DriverOptions {
     std::string transcript;  // file for every character written, if not empty
+    std::string wav;         // file for the sound of the whole run, if not empty
 };
 
 struct DriverResult {

@@ -1,6 +1,5 @@
 #include "console/headless/headless.h"
 
-#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -42,10 +41,31 @@ static void put_double(std::ostringstream& o, const char* name, double v) {
     o << name << ' ' << buf << '\n';
 }
 
+// A text of the state up to its NUL, kept on one line: new line and backspace
+// as the two characters \n and \b, other codes that are not printable as \xHH.
+static void put_text(std::ostringstream& o, const char* name, const char* s, size_t size) {
+    o << name << ' ';
+    for (size_t i = 0; i < size && s[i]; i++) {
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if (c == 10) {
+            o << "\\n";
+        } else if (c == 8) {
+            o << "\\b";
+        } else if (c < 32 || c > 126) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            o << hex;
+        } else {
+            o << static_cast<char>(c);
+        }
+    }
+    o << '\n';
+}
+
 std::string state_text() {
     std::ostringstream o;
     const CharacterRecord& c = gs.ch;
-    o << "char_name " << std::string(c.char_name, strnlen(c.char_name, sizeof c.char_name)) << '\n';
+    put_text(o, "char_name", c.char_name, sizeof c.char_name);
     put_array(o, "stats", c.stats, NUM_STATS);
     put_double(o, "gold", c.gold);
     put_double(o, "safe_gold", c.safe_gold);
@@ -66,7 +86,7 @@ std::string state_text() {
         o << hex;
     }
     o << '\n';
-    o << "msg_buf " << std::string(gs.msg_buf, strnlen(gs.msg_buf, sizeof gs.msg_buf)) << '\n';
+    put_text(o, "msg_buf", gs.msg_buf, sizeof gs.msg_buf);
     o << "player_dead " << +gs.player_dead << "\ndemo_mode " << +gs.demo_mode << '\n';
     o << "neighbourhood";
     for (Cell cell : gs.neighbourhood) o << ' ' << +cell;
@@ -111,6 +131,10 @@ static void run_dumps() {
     }
 }
 
+int64_t headless_clock() {
+    return (headless.ticks * POLLS_PER_TICK + headless.polls_in_tick) * CLOCK_UNITS_PER_POLL + headless.in_poll;
+}
+
 static void empty_poll() {
     if (++headless.polls_in_tick == POLLS_PER_TICK) {
         headless.polls_in_tick = 0;
@@ -145,12 +169,17 @@ static void sleep_until(int64_t tick) {
     if (tick > headless.ticks) {
         headless.ticks = tick;
         headless.polls_in_tick = 0;
+        headless.in_poll = 0;
     }
 }
 
-static void speaker(uint32_t divisor, bool on) {
-    double now = headless.ticks + headless.polls_in_tick / static_cast<double>(POLLS_PER_TICK);
-    headless.speaker.push_back({now, divisor, on});
+static void speaker(uint32_t divisor, bool on) { headless.speaker.push_back({headless_clock(), divisor, on}); }
+
+static void pass_cycles(int64_t cycles) {
+    int64_t now = headless_clock() + cycles * CLOCK_UNITS_PER_CYCLE;
+    headless.ticks = now / CLOCK_UNITS_PER_TICK;
+    headless.polls_in_tick = now % CLOCK_UNITS_PER_TICK / CLOCK_UNITS_PER_POLL;
+    headless.in_poll = now % CLOCK_UNITS_PER_POLL;
 }
 
 static void wrote(int code) {
@@ -165,4 +194,5 @@ static void wrote(int code) {
 
 static void shutdown() {}
 
-const Backend headless_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, wrote, shutdown};
+const Backend headless_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker,
+                                  pass_cycles, wrote, shutdown};

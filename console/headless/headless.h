@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/keyboard.h"
 
 struct ScriptEvent {
     enum Kind { KEY, SCREEN, STATE } kind;
@@ -15,8 +16,15 @@ struct ScriptEvent {
     int64_t polls;  // empty polls before the key is seen
 };
 
+// The virtual clock counts hundredths of a timer cycle, so that keyboard
+// polls (a hundredth of a tick) and the steps of sounds are whole numbers.
+constexpr int64_t CLOCK_UNITS_PER_CYCLE = 100;
+constexpr int64_t CLOCK_UNITS_PER_POLL = TICK_CYCLES * CLOCK_UNITS_PER_CYCLE / POLLS_PER_TICK;
+constexpr int64_t CLOCK_UNITS_PER_TICK = TICK_CYCLES * CLOCK_UNITS_PER_CYCLE;
+constexpr int64_t CLOCK_UNITS_PER_SECOND = TIMER_HZ * CLOCK_UNITS_PER_CYCLE;
+
 struct SpeakerChange {
-    double tick;  // on the virtual clock, with the fraction of polls
+    int64_t at;  // on the virtual clock
     uint32_t divisor;
     bool on;
 };
@@ -26,12 +34,16 @@ struct Headless {
     size_t next = 0;
     int64_t ticks = 0;
     int64_t polls_in_tick = 0;  // empty polls since the last tick
+    int64_t in_poll = 0;        // clock units since the last poll or tick, from sounds
     std::string output;          // what `screen` and `state` print
     FILE* transcript = nullptr;
     std::vector<SpeakerChange> speaker;
 };
 
 extern Headless headless;
+
+// The virtual clock now.
+int64_t headless_clock();
 extern const Backend headless_backend;
 
 // Key names of the script: one printable character, or enter, esc, bs, space,

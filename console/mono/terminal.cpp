@@ -1,11 +1,13 @@
 #include "console/mono/terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
@@ -14,8 +16,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <langinfo.h>
 
+#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/devices.h"
 #include "console/screen.h"
@@ -25,10 +27,18 @@ namespace {
 std::deque<RawKey> keys;
 termios saved_termios;
 int64_t clock_start_ns;
-int64_t paused_ns;  // time spent waiting for a bigger terminal: the game's clock stands still
+// Time spent waiting for a bigger terminal: the game's clock stands still.
+// The audio thread reads the clock too.
+std::atomic<int64_t> paused_ns;
 bool wide_glyphs;   // the locale can show the block and double-line characters
-int grown_from_rows, grown_from_cols;  // the size before we asked the terminal to grow, or 0
+winsize size_found, size_asked;  // the size at start and the one we asked for, if we asked
 volatile sig_atomic_t quit_signal;
+sigset_t wake_signals;  // held off except while sleeping, so that none is missed
+
+// Signals that end the game the ordinary way, through devices_shutdown.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+// Faults and limits after which the program cannot go on: restore what we can and die of the signal.
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 int64_t monotonic_ns() {
     timespec t;
@@ -47,10 +57,11 @@ bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
 
 void on_quit_signal(int) { quit_signal = 1; }
 
-// A fault we cannot recover from: give the terminal its settings back before dying.
+// A fault we cannot recover from: give the terminal its settings back (plain
+// attributes, cursor shown, normal keypad, main screen) before dying of it.
 void on_fatal_signal(int sig) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    static const char reset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+    static const char reset[] = "\033[0m\033[?25h\033[?1l\033>\033[?1049l\r\n";
     ssize_t ignored = write(STDOUT_FILENO, reset, sizeof reset - 1);
     (void)ignored;
     std::signal(sig, SIG_DFL);
@@ -75,13 +86,28 @@ void put_cell(int r, int c, const ScreenCell& cell) {
     mvadd_wch(r, c, &cc);
 }
 
+// Says what size the game needs, wrapped to whatever width there is.
 void draw_too_small() {
     erase();
-    char line[80];
-    std::snprintf(line, sizeof line, "Karthmoor needs %dx%d, this terminal is %dx%d.", SCREEN_COLS, SCREEN_ROWS, COLS,
-                  LINES);
-    mvaddnstr(0, 0, line, COLS);
-    mvaddnstr(1, 0, "Please make it bigger.", COLS);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Karthmoor needs a terminal of %d columns by %d rows; this one has %d by %d. "
+                  "Please make it bigger.",
+                  SCREEN_COLS, SCREEN_ROWS, COLS, LINES);
+    int row = 0, col = 0;
+    for (const char* word = text; *word && row < LINES;) {
+        int len = static_cast<int>(std::strcspn(word, " "));
+        if (col > 0 && col + 1 + len > COLS) {
+            row++;
+            col = 0;
+        } else if (col > 0) {
+            col++;
+        }
+        if (row < LINES) mvaddnstr(row, col, word, len < COLS ? len : COLS);
+        col += len;
+        word += len;
+        word += std::strspn(word, " ");
+    }
     refresh();
 }
 
@@ -94,11 +120,7 @@ void present() {
     refresh();
 }
 
-void end_of_terminal() {
-    // The terminal is gone: nobody can answer any more.
-    devices_shutdown();
-}
-
+// Hang-up, error, or end of input: the terminal is gone and nobody can answer any more.
 bool input_gone(short revents) {
     if (revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
     if (!(revents & POLLIN)) return false;
@@ -106,62 +128,28 @@ bool input_gone(short revents) {
     return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
-void wait_for_room();
-
-void take_input(int c) {
-    switch (c) {
-        case KEY_RESIZE:
-            if (too_small()) wait_for_room();
-            clearok(curscr, TRUE);
-            present();
-            return;
-        case KEY_UP: keys.push_back({0, 72}); return;
-        case KEY_DOWN: keys.push_back({0, 80}); return;
-        case KEY_LEFT: keys.push_back({0, 75}); return;
-        case KEY_RIGHT: keys.push_back({0, 77}); return;
-        case KEY_HOME: keys.push_back({0, 71}); return;
-        case KEY_PPAGE: keys.push_back({0, 73}); return;
-        case KEY_END: keys.push_back({0, 79}); return;
-        case KEY_NPAGE: keys.push_back({0, 81}); return;
-        case KEY_IC: keys.push_back({0, 82}); return;
-        case KEY_DC: keys.push_back({0, 83}); return;
-        case KEY_BACKSPACE:
-        case 127: keys.push_back({8, 14}); return;
-        case KEY_ENTER:
-        case '\r':
-        case '\n': keys.push_back({13, 28}); return;
-        case 27: keys.push_back({27, 1}); return;
-        default: break;
-    }
-    if (c >= KEY_F(1) && c <= KEY_F(10)) keys.push_back({0, static_cast<uint8_t>(59 + c - KEY_F(1))});
-    else if (c == KEY_F(11) || c == KEY_F(12)) keys.push_back({0, static_cast<uint8_t>(133 + c - KEY_F(11))});
-    else if (c > 0 && c < 127) keys.push_back({static_cast<uint8_t>(c), 0});
-    // Anything else (bytes of other alphabets, the mouse) gives no key.
-}
-
-void pump() {
-    check_signals();
-    for (int c; (c = getch()) != ERR;) take_input(c);
-}
-
-// Sleeps until input comes or the deadline passes; signals wake it.
-short sleep_ns(int64_t ns, bool watch_input) {
+// Sleeps until input comes, a signal arrives or `ns` have passed; ends the
+// game on a quit signal or when the terminal has gone.
+void sleep_ns(int64_t ns) {
     if (ns < 0) ns = 0;
     timespec timeout{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int n = ppoll(&fd, watch_input ? 1 : 0, &timeout, nullptr);
+    sigset_t normal;
+    sigprocmask(SIG_BLOCK, &wake_signals, &normal);
     check_signals();
-    return n > 0 ? fd.revents : 0;
+    int n = ppoll(&fd, 1, &timeout, &normal);
+    sigprocmask(SIG_SETMASK, &normal, nullptr);
+    check_signals();
+    if (n > 0 && input_gone(fd.revents)) devices_shutdown();
 }
 
 // The game needs 40 x 25 cells; until it has them it says so and waits, and
-// its clock does not run.
+// its clock does not run. Keys typed meanwhile are dropped, except Ctrl-C.
 void wait_for_room() {
     int64_t since = monotonic_ns();
     while (too_small()) {
         draw_too_small();
-        short revents = sleep_ns(1000000000LL, true);
-        if (input_gone(revents)) end_of_terminal();
+        sleep_ns(1000000000LL);
         for (int c; (c = getch()) != ERR;) {
             if (c == 3) devices_shutdown();
             if (c == KEY_RESIZE) break;
@@ -169,6 +157,101 @@ void wait_for_room() {
     }
     paused_ns += monotonic_ns() - since;
     clear();
+}
+
+void push_scan(int scan) { keys.push_back({0, static_cast<uint8_t>(scan)}); }
+
+// F1 to F12, alone and with Shift, Ctrl or Alt (terminfo numbers them in
+// groups of twelve), as the PC keyboard codes them.
+int function_key_scan(int n) {
+    static const int f1[] = {59, 84, 94, 0, 104};     // F1..F10 of each group
+    static const int f11[] = {133, 135, 137, 0, 139};  // F11, F12 of each group
+    int group = (n - 1) / 12, k = (n - 1) % 12;
+    if (group > 4 || f1[group] == 0) return 0;
+    return k < 10 ? f1[group] + k : f11[group] + k - 10;
+}
+
+// Alt with a key of the main block: the PC gives the key's scan code and no character.
+int alt_scan(int c) {
+    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const int first[] = {120, 16, 30, 43};
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    for (int i = 0; i < 4; i++)
+        if (const char* p = c > 0 ? std::strchr(rows[i], c) : nullptr) return first[i] + static_cast<int>(p - rows[i]);
+    return 0;
+}
+
+void take_input(int c);
+
+// Escape arrived: alone it is the Escape key; at once followed by more it
+// is Alt with a key, or a key sequence the terminal description does not know.
+void after_escape() {
+    int next = getch();
+    if (next == ERR) {
+        keys.push_back({27, 1});
+    } else if (next == 'O') {
+        // The numeric keypad in application mode.
+        static const char keypad[] = "*+,-./0123456789";
+        int final = getch();
+        if (final == ERR) push_scan(alt_scan('o'));
+        else if (final == 'M') keys.push_back({13, 28});
+        else if (final >= 'j' && final <= 'y') keys.push_back({static_cast<uint8_t>(keypad[final - 'j']), 0});
+    } else if (next == '[') {
+        // Parameters and intermediates up to the final byte: dropped whole.
+        int b;
+        do b = getch();
+        while (b >= 0x20 && b < 0x40);
+    } else if (next >= ' ' && next < 127) {
+        if (int scan = alt_scan(next)) push_scan(scan);
+    } else {
+        keys.push_back({27, 1});
+        take_input(next);
+    }
+}
+
+void take_input(int c) {
+    switch (c) {
+        case KEY_RESIZE:
+            // The whole screen again from our copy, once there is room for it.
+            if (too_small()) wait_for_room();
+            clearok(curscr, TRUE);
+            present();
+            return;
+        case KEY_UP: push_scan(72); return;
+        case KEY_DOWN: push_scan(80); return;
+        case KEY_LEFT: push_scan(75); return;
+        case KEY_RIGHT: push_scan(77); return;
+        case KEY_HOME:
+        case KEY_A1: push_scan(71); return;
+        case KEY_PPAGE:
+        case KEY_A3: push_scan(73); return;
+        case KEY_B2: push_scan(76); return;
+        case KEY_END:
+        case KEY_C1: push_scan(79); return;
+        case KEY_NPAGE:
+        case KEY_C3: push_scan(81); return;
+        case KEY_IC: push_scan(82); return;
+        case KEY_DC: push_scan(83); return;
+        case KEY_BTAB: push_scan(15); return;
+        case KEY_BACKSPACE:
+        case 127: keys.push_back({8, 14}); return;
+        case KEY_ENTER:
+        case '\r':
+        case '\n': keys.push_back({13, 28}); return;
+        case 27: after_escape(); return;
+        default: break;
+    }
+    if (c >= KEY_F(1) && c <= KEY_F(60)) {
+        if (int scan = function_key_scan(c - KEY_F0)) push_scan(scan);
+    } else if (c > 0 && c < 127) {
+        keys.push_back({static_cast<uint8_t>(c), 0});
+    }
+    // Anything else (bytes of other alphabets, keys the PC does not have) gives no key.
+}
+
+void pump() {
+    check_signals();
+    for (int c; (c = getch()) != ERR;) take_input(c);
 }
 
 bool key_waiting() {
@@ -189,56 +272,77 @@ int64_t idle(int64_t until_tick) {
     if (!keys.empty()) return 0;
     int64_t before = game_ns();
     int64_t next_tick = ticks_in_ns(before) + 1;
-    int64_t deadline = tick_start_ns(until_tick < next_tick ? until_tick : next_tick);
-    short revents = sleep_ns(deadline - before, true);
-    if (input_gone(revents)) end_of_terminal();
+    sleep_ns(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before);
     pump();
     int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
     return polls > 0 ? polls : 0;
 }
 
-void sleep_until(int64_t tick) {
-    int64_t deadline = tick_start_ns(tick);
-    for (int64_t now = game_ns(); now < deadline; now = game_ns()) sleep_ns(deadline - now, false);
-}
-
-void speaker(uint32_t, bool) {}
-void shutdown() {
-    endwin();
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
-    if (grown_from_rows > 0) {
-        std::printf("\033[8;%d;%dt", grown_from_rows, grown_from_cols);
-        std::fflush(stdout);
+// Keys typed meanwhile are read into the queue, so that a resize is redrawn
+// and a closed terminal noticed even during a pause.
+void sleep_until_ns(int64_t deadline) {
+    for (int64_t now = game_ns(); now < deadline; now = game_ns()) {
+        sleep_ns(deadline - now);
+        pump();
     }
 }
 
-const Backend terminal_backend = {present, key_waiting, take_key, ticks, idle, sleep_until, speaker, nullptr, shutdown};
+void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
+
+void set_size(const winsize& ws) {
+    std::printf("\033[8;%d;%dt", ws.ws_row, ws.ws_col);
+    std::fflush(stdout);
+}
+
+void shutdown() {
+    audio_stop();
+    endwin();
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    // Give back the size we asked for, unless the player has resized it since.
+    winsize now{};
+    if (size_asked.ws_row > 0 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && now.ws_row == size_asked.ws_row &&
+        now.ws_col == size_asked.ws_col)
+        set_size(size_found);
+}
+
+const Backend terminal_backend = {present,       key_waiting, take_key, ticks,   idle,    sleep_until,
+                                  audio_speaker, pass_cycles, nullptr,  shutdown};
 
 void install_signals() {
     struct sigaction quit {};
     quit.sa_handler = on_quit_signal;
     sigemptyset(&quit.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &quit, nullptr);
+    sigemptyset(&wake_signals);
+    sigaddset(&wake_signals, SIGWINCH);
+    for (int sig : QUIT_SIGNALS) {
+        sigaction(sig, &quit, nullptr);
+        sigaddset(&wake_signals, sig);
+    }
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     sigemptyset(&fatal.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
+    for (int sig : FATAL_SIGNALS) sigaction(sig, &fatal, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Many terminals open at 80 x 24: ask for the rows and columns missing.
 void ask_to_grow() {
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) return;
-    if (ws.ws_row >= SCREEN_ROWS && ws.ws_col >= SCREEN_COLS) return;
-    grown_from_rows = ws.ws_row;
-    grown_from_cols = ws.ws_col;
-    int rows = ws.ws_row < SCREEN_ROWS ? SCREEN_ROWS : ws.ws_row;
-    int cols = ws.ws_col < SCREEN_COLS ? SCREEN_COLS : ws.ws_col;
-    std::printf("\033[8;%d;%dt", rows, cols);
-    std::fflush(stdout);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size_found) != 0 || size_found.ws_row == 0) return;
+    if (size_found.ws_row >= SCREEN_ROWS && size_found.ws_col >= SCREEN_COLS) return;
+    size_asked = size_found;
+    if (size_asked.ws_row < SCREEN_ROWS) size_asked.ws_row = SCREEN_ROWS;
+    if (size_asked.ws_col < SCREEN_COLS) size_asked.ws_col = SCREEN_COLS;
+    set_size(size_asked);
     // Give the terminal a moment to answer with a new size.
     timespec pause{0, 100000000L};
     nanosleep(&pause, nullptr);
+}
+
+// A terminal that cannot put the cursor anywhere (TERM=dumb) cannot show the game.
+bool can_place_cursor() {
+    char* cup = tigetstr(const_cast<char*>("cup"));
+    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
 }
 
 }  // namespace
@@ -253,7 +357,16 @@ bool terminal_start() {
     wide_glyphs = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     tcgetattr(STDIN_FILENO, &saved_termios);
     ask_to_grow();
-    if (!newterm(nullptr, stdout, stdin)) {
+    // The size is the terminal's own, now and after every resize, not what
+    // LINES and COLUMNS once said.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    bool usable = newterm(nullptr, stdout, stdin) != nullptr;
+    if (usable && !can_place_cursor()) {
+        endwin();
+        usable = false;
+    }
+    if (!usable) {
         std::fprintf(stderr, "dungeon_bw: cannot use this terminal (TERM=%s)\n",
                      std::getenv("TERM") ? std::getenv("TERM") : "");
         return false;
@@ -266,6 +379,7 @@ bool terminal_start() {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     clock_start_ns = monotonic_ns();
+    audio_start(game_ns);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;

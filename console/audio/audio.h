@@ -1,0 +1,19 @@
+// The speaker on the machine's audio device, through SDL's audio subsystem
+// (no window). The device plays the speaker's timeline a little behind the
+// game; with no device the game is silent and keeps its timing. Used by the
+// real back ends: they pass their speaker calls and sound time on to it.
+#pragma once
+#include <cstdint>
+
+// Opens the default audio device. `now_ns` is the back end's game clock; the
+// audio thread reads it too. Says nothing and stays silent if there is none.
+void audio_start(int64_t (*now_ns)());
+// True while a device is open.
+bool audio_playing();
+// The speaker's divisor and gate from now on.
+void audio_speaker(uint32_t divisor, bool on);
+// The speaker sounds for `cycles` more timer cycles; gives the clock time
+// (ns) at which they end, for the back end to sleep until. Steps that follow
+// each other closely are laid end to end, so their sum stays exact.
+int64_t audio_pass(int64_t cycles);
+void audio_stop();

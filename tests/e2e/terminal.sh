@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The monochrome build in a real terminal (a tmux pane).
+# Usage: terminal.sh CASE DUNGEON_BW TERMINAL_KEYS
+set -u
+case_name=$1 game=$2 keys_tool=$3
+. "$(dirname "$0")/tmux_lib.sh"
+need tmux
+
+MENU="Would you like to: Start a new character or Read in an old one or Exit back to DOS?"
+
+# The program has gone and left the terminal as it found it: the same
+# settings, the main screen, normal cursor keys and keypad, the cursor shown.
+expect_restored() {
+    wait_ended 10
+    wait_for "shell again"
+    cmp -s "$work/before" "$work/after" ||
+        fail "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
+    local modes
+    modes=$(tm display -p '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}')
+    [ "$modes" = "0 0 0 1" ] || fail "terminal modes left as $modes (alternate keypad-cursor keypad cursor)"
+    ! pane_text | grep -qF "Would you like" || fail "the game's screen is still shown"
+}
+
+expect_status() {
+    [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
+}
+
+start_game() {
+    start_in_pane 80 25 "$game"
+    wait_for "$MENU"
+}
+
+case $case_name in
+leave)
+    start_game
+    tm send-keys e
+    expect_restored
+    expect_status 0
+    ;;
+ctrl_c_menu)
+    start_game
+    tm send-keys C-c
+    expect_restored
+    ;;
+ctrl_c_prompt)
+    start_game
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l ab
+    wait_for "your name? ab"
+    tm send-keys C-c
+    expect_restored
+    ;;
+sigterm | sighup | sigint)
+    start_game
+    kill -"${case_name#sig}" "$pid"
+    expect_restored
+    ;;
+sigsegv)
+    # A crash cannot end cleanly, but the terminal is given back all the same.
+    start_game
+    kill -SEGV "$pid"
+    expect_restored
+    ;;
+small_terminal)
+    # A terminal of 80 x 24 that will not grow: the game says what it needs
+    # and waits; once there is room the whole screen comes back.
+    start_in_pane 80 24 "$game"
+    wait_for "Karthmoor needs a terminal of 40 columns by 25 rows; this one has 80 by 24."
+    tm resize-window -x 80 -y 25
+    wait_for "$MENU"
+    tm resize-window -x 1 -y 1
+    sleep 0.5
+    kill -0 "$pid" || fail "the game ended at 1 x 1"
+    tm resize-window -x 30 -y 10
+    wait_for "this one has 30 by 10. Please make it bigger."
+    tm resize-window -x 60 -y 30
+    wait_for "$MENU"
+    tm send-keys e
+    expect_restored
+    ;;
+name_prompt_keys)
+    # Keys without a character reach the name prompt as keys, not as the
+    # letters of their escape sequences; the arrows are w, x, a and d.
+    start_game
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys a Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 \
+        Home End PPage NPage IC DC S-F1 C-F2 M-F3 M-x M-1 BTab C-Up S-Left b
+    wait_for "your name? awxadb"
+    pane_text | grep -qF "your name? awxadb " || fail "stray characters after the name"
+    tm send-keys C-c
+    expect_restored
+    ;;
+key_codes)
+    # The codes the game gets: scan code + 128 for keys without a character.
+    start_in_pane 80 25 "$keys_tool"
+    wait_for "keys:"
+    tm send-keys Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End PPage NPage IC DC \
+        S-F1 C-F1 M-F1 M-q M-0 'M-\;' M-/ BTab KP5 Enter BSpace Tab C-a z
+    want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 133 134 199 207 201 209 210 211"
+    want="$want 212 222 232 144 129 167 181 143 53 13 8 9 1 122"
+    wait_for "$want"
+    tm send-keys q
+    expect_restored
+    ;;
+escape_at_once)
+    # Escape alone must not wait long for the rest of a key sequence.
+    start_in_pane 80 25 "$keys_tool"
+    wait_for "keys:"
+    start=$(date +%s%N)
+    tm send-keys Escape
+    wait_for "keys: 27"
+    took_ms=$((($(date +%s%N) - start) / 1000000))
+    [ $took_ms -lt 900 ] || fail "Escape took $took_ms ms to arrive"
+    tm send-keys q
+    expect_restored
+    ;;
+not_a_terminal)
+    # No terminal to play in: a message and status 1 at once, never a hang.
+    for input in /dev/null pipe; do
+        if [ $input = pipe ]; then
+            echo e | timeout 10 "$game" >"$work/out" 2>"$work/err"
+        else
+            timeout 10 "$game" <$input >"$work/out" 2>"$work/err"
+        fi
+        status=$?
+        [ $status = 1 ] || fail "stdin $input: status $status, expected 1"
+        grep -q "terminal" "$work/err" || fail "stdin $input: no message on stderr"
+        [ ! -s "$work/out" ] || fail "stdin $input: output on stdout"
+    done
+    ;;
+unusable_terminal)
+    # A terminal that cannot place the cursor, or one nobody knows: said so, status 1.
+    for term in dumb no-such-terminal; do
+        start_in_pane 80 25 env TERM=$term LSAN_OPTIONS=suppressions="$(dirname "$0")/ncurses.supp" "$game"
+        expect_restored
+        expect_status 1
+        pane_text | grep -qF "cannot use this terminal (TERM=$term)" || fail "TERM=$term: no message"
+        tm kill-server
+    done
+    ;;
+server_killed | server_killed_no_hangup)
+    # The terminal goes away under the game: it ends instead of spinning,
+    # whether or not a hang-up signal tells it so.
+    [ $case_name = server_killed_no_hangup ] && launcher=setsid
+    start_game
+    tm kill-server
+    wait_ended 5
+    ;;
+*)
+    fail "no such case: $case_name"
+    ;;
+esac
+echo "ok: $case_name"

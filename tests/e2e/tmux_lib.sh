@@ -1,0 +1,79 @@
+# Helpers for running a program in a pane of a private tmux server and
+# reading what it shows. Sourced.
+
+# need PROGRAM: the test is skipped (status 77) when it is not installed.
+need() {
+    if ! command -v "$1" >/dev/null; then
+        echo "$1 is not installed (tools/setup.sh installs it): skipped"
+        exit 77
+    fi
+}
+
+unset TMUX
+work=$(mktemp -d)
+sock="karth-$(basename "$work")"
+echo "set -g status off" >"$work/tmux.conf"
+tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if tm has-session 2>/dev/null; then
+        echo "--- the pane:"
+        tm capture-pane -p
+    fi
+    exit 1
+}
+
+# The pane as one line, runs of blanks as one space, so that text wrapped
+# over several rows can be looked for as a whole.
+pane_text() { tm capture-pane -p 2>/dev/null | tr '\n' ' ' | tr -s ' '; }
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    until pane_text | grep -qF -- "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the pane never showed \"$1\""
+        sleep 0.05
+    done
+}
+
+# start_in_pane COLS ROWS PROGRAM...: runs the program in a fresh pane of that
+# size, between two snapshots of the terminal's settings; afterwards the pane
+# stays open and says "shell again". The program's process id lands in $pid.
+start_in_pane() {
+    local cols=$1 rows=$2
+    shift 2
+    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
+    cat >"$work/run.sh" <<EOF
+stty -g >"$work/before"
+${launcher:-} sh -c 'echo \$\$ >"$work/pid.tmp"; mv "$work/pid.tmp" "$work/pid"; exec "\$@"' program $(printf '%q ' "$@")
+echo \$? >"$work/status"
+stty -g >"$work/after"
+echo "shell again"
+exec sleep 3600
+EOF
+    tm new-session -d -x "$cols" -y "$rows" "sh $work/run.sh"
+    local deadline=$((SECONDS + 10))
+    until [ -s "$work/pid" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not start"
+        sleep 0.05
+    done
+    pid=$(cat "$work/pid")
+}
+
+# wait_ended [SECONDS]: until the process in $pid has gone.
+wait_ended() {
+    local deadline=$((SECONDS + ${1:-10}))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "process $pid did not end"
+        sleep 0.05
+    done
+}
+
+# cpu_ticks: user and system time of $pid so far, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

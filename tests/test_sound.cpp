@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "console/audio/audio.h"
+#include "console/effects.h"
+#include "console/headless/driver.h"
+#include "console/headless/headless.h"
+#include "console/keyboard.h"
+#include "console/sound.h"
+#include "console/speaker_synth.h"
+
+namespace {
+
+double ticks_of(int64_t units) { return static_cast<double>(units) / CLOCK_UNITS_PER_TICK; }
+
+// Rising zero crossings a second of a stretch of samples.
+double pitch(const std::vector<int16_t>& s, size_t from, size_t to, int rate = SPEAKER_RATE) {
+    size_t first = 0, last = 0;
+    int count = 0;
+    for (size_t i = from + 1; i < to; i++)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            if (count++ == 0) first = i;
+            last = i;
+        }
+    return count < 2 ? 0 : (count - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+std::vector<int16_t> render(SquareSynth& synth, size_t n) {
+    std::vector<int16_t> out(n);
+    synth.render(out.data(), n);
+    return out;
+}
+
+std::vector<int16_t> tone(uint32_t divisor, size_t n, bool on = true) {
+    SquareSynth synth(SPEAKER_RATE);
+    synth.set(divisor, on);
+    return render(synth, n);
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; i--) v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+std::vector<int16_t> samples_of(const std::string& bytes, size_t from) {
+    std::vector<int16_t> s;
+    for (size_t i = from; i + 1 < bytes.size(); i += 2) s.push_back(static_cast<int16_t>(le(bytes, i, 2)));
+    return s;
+}
+
+}  // namespace
+
+TEST(Speaker, RefusesOtherVoicesAndValuesAndTurnsValuesIntoDivisors) {
+    struct Case {
+        bool tone;  // sound_tone, else sound_volume
+        int16_t voice, arg;
+        int result;
+        uint32_t divisor;  // what the speaker has afterwards
+        bool on;
+    };
+    // The speaker starts at divisor 8 (value 1), off; refused calls leave it there.
+    const Case cases[] = {
+        {true, 0, 1025, 0, 8, false},     {true, 1, 500, 0, 8, false},      {true, 0, -1, 0, 8, false},
+        {false, 0, 16, 0, 8, false},      {false, 2, 0, 0, 8, false},       {false, 0, -1, 0, 8, false},
+        {true, 0, 1024, 1, 8192, false},  {true, 0, 427, 1, 3416, false},   {true, 0, 0, 1, 65536, false},
+        {false, 0, 14, 1, 8, true},       {false, 0, 0, 1, 8, true},        {false, 0, 15, 1, 8, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(headless_begin(""));
+        sound_tone(0, 1);
+        sound_off();
+        size_t before = headless.speaker.size();
+        int r = c.tone ? sound_tone(c.voice, c.arg) : sound_volume(c.voice, c.arg);
+        EXPECT_EQ(r, c.result) << c.tone << ' ' << c.voice << ' ' << c.arg;
+        EXPECT_EQ(headless.speaker.size(), before + static_cast<size_t>(c.result));
+        EXPECT_EQ(headless.speaker.back().divisor, c.divisor) << c.arg;
+        EXPECT_EQ(headless.speaker.back().on, c.on) << c.arg;
+    }
+}
+
+TEST(Tunes, TitleTuneKeepsItsNoteLengthsFadesOutAndRestsEightTicks) {
+    DriverResult r = run_script_text("polls 120000\nkey e\n");
+    ASSERT_EQ(r.status, 0);
+    const std::vector<SpeakerChange>& sp = headless.speaker;
+    // Each playing goes: tone 0, off, on, the 34 notes, levels 8 to 14 on, 15 off, off.
+    auto on_from = [&](size_t i) {
+        while (i < sp.size() && !sp[i].on) i++;
+        return i;
+    };
+    size_t start = on_from(0);
+    ASSERT_LT(start + 44, sp.size());
+    EXPECT_EQ(ticks_of(sp[start].at), 8.0);  // the loop rests before the first playing too
+    int total = 0;
+    for (int i = 0; i < 34; i++) {
+        const SpeakerChange& note = sp[start + 1 + static_cast<size_t>(i)];
+        EXPECT_EQ(note.divisor, static_cast<uint32_t>(TITLE_TUNE[i].value * 8)) << i;
+        EXPECT_TRUE(note.on);
+        EXPECT_EQ(ticks_of(sp[start + 2 + static_cast<size_t>(i)].at - note.at), TITLE_TUNE[i].duration) << i;
+        total += TITLE_TUNE[i].duration;
+    }
+    EXPECT_EQ(total, 536);
+    // The fade-out: a level every 30 polls, the last note still sounding until 15.
+    for (size_t k = 0; k < 8; k++) {
+        const SpeakerChange& level = sp[start + 35 + k];
+        EXPECT_EQ(level.on, k < 7) << k;
+        EXPECT_EQ(level.divisor, 239u * 8);
+        if (k > 0) {
+            EXPECT_EQ(level.at - sp[start + 34 + k].at, 30 * CLOCK_UNITS_PER_POLL);
+        }
+    }
+    EXPECT_EQ(sp[start + 43].at - sp[start + 42].at, 30 * CLOCK_UNITS_PER_POLL);
+    EXPECT_FALSE(sp[start + 43].on);
+    // About 8 ticks of silence before it starts again.
+    size_t again = on_from(start + 43);
+    ASSERT_LT(again, sp.size());
+    double rest = ticks_of(sp[again].at - sp[start + 42].at);
+    EXPECT_GE(rest, 7.5);
+    EXPECT_LE(rest, 8.0);
+    EXPECT_EQ(sp[again + 1].divisor, 427u * 8);
+}
+
+TEST(Tunes, AKeyStopsTheTitleTuneAtOnceAndIsTheMenuChoice) {
+    DriverResult r = run_script_text("polls 2000\nkey r\nscreen\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("your name?"), std::string::npos) << r.output;
+    const std::vector<SpeakerChange>& sp = headless.speaker;
+    size_t first_note = 0;
+    while (!sp[first_note].on) first_note++;
+    first_note++;
+    // The key came 2000 polls into the first note; the speaker went off right then.
+    EXPECT_EQ(sp.size(), first_note + 2);
+    EXPECT_FALSE(sp.back().on);
+    EXPECT_EQ(sp.back().at - sp[first_note].at, 2000 * CLOCK_UNITS_PER_POLL);
+}
+
+TEST(Tunes, FadeOutPollsTheKeyboardAfterAnEmptyTune) {
+    static const Note empty[] = {{0, 0}};
+    struct Case {
+        const char* script;
+        int result;
+        int64_t polls;  // the polls play_tune made
+    };
+    const Case cases[] = {{"polls 1000\nkey a\n", 0, 240}, {"polls 100\nkey a\n", 1, 100}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(headless_begin(c.script));
+        int64_t before = headless_clock();
+        size_t changes = headless.speaker.size();
+        int result = -1;
+        EXPECT_FALSE(run_to_end([&] { result = play_tune(empty); }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(headless_clock() - before, c.polls * CLOCK_UNITS_PER_POLL);
+        for (size_t i = changes; i < headless.speaker.size(); i++) EXPECT_FALSE(headless.speaker[i].on);
+        if (c.result == 1) {
+            EXPECT_EQ(poll_key(), 'a');  // the key is left for the caller
+        }
+    }
+}
+
+TEST(Effects, EachNumberPlaysItsSoundAndWaits) {
+    struct Case {
+        int n;
+        size_t changes;  // speaker calls the sound makes; 0: silent
+        bool pause;      // pause_short after the sound
+        double min_s, max_s;  // how long the sound lasts
+    };
+    const Case cases[] = {
+        {1, 2774, false, 0.5, 3},   {8, 38, false, 10, 11},     {11, 4098, false, 0.5, 3},
+        {31, 2301, true, 0.3, 3},   {42, 252, true, 0.05, 1},   {51, 1891, true, 1, 4},
+        {55, 252, false, 0.05, 1},  {12, 0, true, 0, 0},        {21, 0, true, 0, 0},
+        {36, 0, true, 0, 0},        {44, 0, true, 0, 0},        {54, 0, true, 0, 0},
+        {63, 0, true, 0, 0},        {25, 0, false, 0, 0},       {34, 0, false, 0, 0},
+        {35, 0, false, 0, 0},       {46, 0, false, 0, 0},       {53, 0, false, 0, 0},
+        {56, 0, false, 0, 0},       {61, 0, false, 0, 0},       {66, 0, false, 0, 0},
+        {411, 0, false, 0, 0},      {414, 0, false, 0, 0},      {7, 0, false, 0, 0},
+    };
+    ASSERT_TRUE(headless_begin("polls 10000000\nkey a\n"));
+    for (const Case& c : cases) {
+        size_t first = headless.speaker.size();
+        int64_t start = headless_clock();
+        int32_t ticks_before = tick_count;
+        EXPECT_FALSE(run_to_end([&] { play_effect(c.n); }));
+        int64_t end = headless_clock();
+        size_t changes = headless.speaker.size() - first;
+        EXPECT_EQ(changes, c.changes) << c.n;
+        int64_t sound_end = start;
+        if (changes > 0) {
+            EXPECT_FALSE(headless.speaker.back().on) << c.n;
+            sound_end = headless.speaker.back().at;
+            double seconds = static_cast<double>(sound_end - headless.speaker[first].at) / CLOCK_UNITS_PER_SECOND;
+            EXPECT_GE(seconds, c.min_s) << c.n;
+            EXPECT_LE(seconds, c.max_s) << c.n;
+        }
+        double after = ticks_of(end - sound_end);
+        if (c.pause) {
+            EXPECT_GE(after, 17.0) << c.n;
+            EXPECT_LE(after, 18.0) << c.n;
+        } else {
+            EXPECT_LT(after, 1.0) << c.n;
+        }
+        if (changes == 0 && !c.pause) {
+            EXPECT_EQ(end, start) << c.n;
+        }
+        // The tick went on while the sound played.
+        EXPECT_EQ(tick_count - ticks_before, end / CLOCK_UNITS_PER_TICK - start / CLOCK_UNITS_PER_TICK) << c.n;
+    }
+}
+
+TEST(Effects, SoundStepsFollowInTheirOrderOneAfterAnother) {
+    ASSERT_TRUE(headless_begin(""));
+    size_t first = headless.speaker.size();
+    EXPECT_FALSE(run_to_end([] { sound_falling_sweeps(); }));
+    const std::vector<SpeakerChange>& sp = headless.speaker;
+    ASSERT_EQ(sp.size() - first, 4098u);
+    for (size_t i = first + 1; i + 1 < sp.size(); i++) {
+        EXPECT_TRUE(sp[i].on);
+        uint32_t value = static_cast<uint32_t>((i - first - 1) % 1024);
+        ASSERT_EQ(sp[i].divisor, value == 0 ? 65536 : value * 8) << i;
+        ASSERT_EQ(sp[i].at - sp[i - 1].at, sp[first + 1].at - sp[first].at) << i;  // an even pace
+    }
+    // The warble alternates w and 1023 - w on the one voice there is.
+    first = sp.size();
+    EXPECT_FALSE(run_to_end([] { sound_warble(); }));
+    EXPECT_EQ(sp[first + 1].divisor, 992u * 8);
+    EXPECT_EQ(sp[first + 2].divisor, 31u * 8);
+    EXPECT_EQ(sp[first + 3].divisor, 991u * 8);
+    // Jitter stays within 1000 - n for the n of its loops.
+    first = sp.size();
+    EXPECT_FALSE(run_to_end([] { sound_jitter(); }));
+    for (size_t i = first + 1; i + 1 < sp.size(); i++) {
+        EXPECT_GE(sp[i].divisor, 600u * 8);
+        EXPECT_LE(sp[i].divisor, 999u * 8);
+    }
+}
+
+TEST(Synthesis, ToneHasTheTimersFrequency) {
+    struct Case {
+        int16_t value;
+        double hz;
+    };
+    for (Case c : {Case{427, 349.3}, Case{1024, 145.7}, Case{100, 1491.5}, Case{0, 18.2}}) {
+        uint32_t divisor = c.value == 0 ? 65536 : static_cast<uint32_t>(c.value) * 8;
+        std::vector<int16_t> s = tone(divisor, SPEAKER_RATE * 2);
+        EXPECT_NEAR(pitch(s, 0, s.size()), c.hz, c.hz * 0.01) << c.value;
+    }
+}
+
+TEST(Synthesis, PhaseRunsOnAcrossChanges) {
+    // Setting the same tone again and again changes nothing.
+    std::vector<int16_t> whole = tone(3416, 4800);
+    SquareSynth pieces(SPEAKER_RATE);
+    std::vector<int16_t> joined;
+    for (int i = 0; i < 480; i++) {
+        pieces.set(3416, true);
+        std::vector<int16_t> part = render(pieces, 10);
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(joined, whole);
+    // Between two tones no half wave is cut short: the new one starts where the old one was.
+    SquareSynth synth(SPEAKER_RATE);
+    std::vector<int16_t> s;
+    for (int i = 0; i < 40; i++) {
+        synth.set(i % 2 ? 2872u : 3416u, true);  // values 359 and 427
+        std::vector<int16_t> part = render(synth, 301 + static_cast<size_t>(i) * 37);
+        s.insert(s.end(), part.begin(), part.end());
+    }
+    double shortest_half = SPEAKER_RATE / (TIMER_HZ / 2872.0) / 2;
+    size_t last = 0;
+    for (size_t i = 1; i < s.size(); i++)
+        if ((s[i - 1] < 0) != (s[i] < 0)) {
+            if (last > 0) {
+                EXPECT_GE(static_cast<double>(i - last), shortest_half - 2) << i;
+            }
+            last = i;
+        }
+}
+
+TEST(Synthesis, HighTonesDoNotFoldBack) {
+    // Value 8 sounds at 18.6 kHz: all its overtones lie above the band, so
+    // what is rendered is a pure sine at that frequency and nothing else.
+    double hz = TIMER_HZ / 64.0;
+    std::vector<int16_t> s = tone(64, 24000);
+    double c = 0, d = 0;
+    const size_t from = 4000;
+    for (size_t i = from; i < s.size(); i++) {
+        double t = 2 * std::numbers::pi * hz * static_cast<double>(i) / SPEAKER_RATE;
+        c += s[i] * std::cos(t);
+        d += s[i] * std::sin(t);
+    }
+    double n = static_cast<double>(s.size() - from);
+    c *= 2 / n;
+    d *= 2 / n;
+    double energy = 0, rest = 0;
+    for (size_t i = from; i < s.size(); i++) {
+        double t = 2 * std::numbers::pi * hz * static_cast<double>(i) / SPEAKER_RATE;
+        double residue = s[i] - c * std::cos(t) - d * std::sin(t);
+        energy += static_cast<double>(s[i]) * s[i];
+        rest += residue * residue;
+    }
+    EXPECT_GT(energy / n, 1e5);
+    EXPECT_LT(rest / energy, 1e-4);
+    // Values 1 to 7 sound above 20 kHz: nothing to hear at all.
+    for (uint32_t divisor : {8u, 40u}) {
+        std::vector<int16_t> ultra = tone(divisor, 2000);
+        for (int16_t v : ultra) ASSERT_EQ(v, 0) << divisor;
+    }
+}
+
+TEST(Synthesis, SilentWhileTheGateIsOff) {
+    for (int16_t v : tone(3416, 4800, false)) ASSERT_EQ(v, 0);
+    SquareSynth synth(SPEAKER_RATE);
+    synth.set(3416, true);
+    std::vector<int16_t> loud = render(synth, 4800);
+    EXPECT_NE(*std::max_element(loud.begin(), loud.end()), 0);
+    synth.set(3416, false);
+    std::vector<int16_t> after = render(synth, 4800);
+    for (size_t i = 48; i < after.size(); i++) ASSERT_EQ(after[i], 0) << i;  // within a millisecond
+}
+
+TEST(Wav, ScriptedRunWritesItsWholeSound) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_run.wav";
+    DriverOptions options;
+    options.wav = path;
+    DriverResult r = run_script_text("polls 3000\nkey e\n", options);
+    ASSERT_EQ(r.status, 0) << r.error;
+    std::string f = slurp(path);
+    std::remove(path.c_str());
+    ASSERT_GE(f.size(), 44u);
+    EXPECT_EQ(f.substr(0, 4), "RIFF");
+    EXPECT_EQ(f.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le(f, 16, 4), 16u);
+    EXPECT_EQ(le(f, 20, 2), 1u);  // PCM
+    EXPECT_EQ(le(f, 22, 2), 1u);  // mono
+    EXPECT_EQ(le(f, 24, 4), static_cast<uint32_t>(SPEAKER_RATE));
+    EXPECT_EQ(le(f, 28, 4), static_cast<uint32_t>(SPEAKER_RATE * 2));
+    EXPECT_EQ(le(f, 32, 2), 2u);
+    EXPECT_EQ(le(f, 34, 2), 16u);
+    EXPECT_EQ(f.substr(36, 4), "data");
+    // From the start of the run to its end: 8 silent ticks, then 30 ticks of the first note.
+    size_t samples = static_cast<size_t>(sample_at(headless_clock(), CLOCK_UNITS_PER_SECOND, SPEAKER_RATE));
+    EXPECT_EQ(le(f, 40, 4), samples * 2);
+    EXPECT_EQ(le(f, 4, 4), 36 + samples * 2);
+    EXPECT_EQ(f.size(), 44 + samples * 2);
+    std::vector<int16_t> s = samples_of(f, 44);
+    size_t note = static_cast<size_t>(sample_at(8 * CLOCK_UNITS_PER_TICK, CLOCK_UNITS_PER_SECOND, SPEAKER_RATE));
+    for (size_t i = 0; i < note; i++) ASSERT_EQ(s[i], 0) << i;
+    EXPECT_NE(s[note + 10], 0);
+    EXPECT_NEAR(pitch(s, note, s.size()), 349.3, 3.5);
+}
+
+namespace {
+std::chrono::steady_clock::time_point test_start = std::chrono::steady_clock::now();
+int64_t test_clock() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - test_start).count();
+}
+}  // namespace
+
+TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_disk.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    testing::internal::CaptureStderr();
+    audio_start(test_clock);
+    ASSERT_TRUE(audio_playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    audio_speaker(3416, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    audio_speaker(3416, false);
+    // Steps laid end to end add up exactly, however late each call comes.
+    int64_t a = audio_pass(400);
+    int64_t b = audio_pass(400);
+    EXPECT_NEAR(static_cast<double>(b - a), 400e9 / TIMER_HZ, 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    audio_stop();
+    EXPECT_FALSE(audio_playing());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::vector<int16_t> s = samples_of(slurp(path), 0);
+    std::remove(path.c_str());
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < s.size(); i++)
+        if (s[i] != 0) {
+            if (first == 0) first = i;
+            last = i;
+        }
+    ASSERT_GT(last, first);
+    // A loaded machine may slow the disk driver down: the stream then skips to keep up.
+    EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, 0.3, 0.15);
+    EXPECT_NEAR(pitch(s, first, last), 349.3, 3.5);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST(AudioDevice, WithoutADeviceStaysSilentAndKeepsTime) {
+    setenv("SDL_AUDIODRIVER", "nothing_here", 1);
+    testing::internal::CaptureStderr();
+    audio_start(test_clock);
+    EXPECT_FALSE(audio_playing());
+    audio_speaker(3416, true);
+    int64_t before = test_clock();
+    int64_t until = audio_pass(TIMER_HZ / 10);
+    EXPECT_NEAR(static_cast<double>(until - before), 1e8, 5e6);
+    audio_speaker(3416, false);
+    audio_stop();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    unsetenv("SDL_AUDIODRIVER");
+}
