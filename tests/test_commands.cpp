@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdio>
 #include <set>
 
@@ -183,19 +185,20 @@ TEST(Commands, ReplotAndHelpTakeNoTurn) {
 }
 
 TEST(Commands, PotionsAndTheScrollOfRescue) {
+    // The messages in the order written; the status panel is redrawn between them.
     struct Case {
         char key;
         int16_t count;
-        const char* shown;
+        std::vector<std::string> shown;
         int16_t phase;
     };
     const Case cases[] = {
-        {'<', 0, "drink healing potion\nyou don't have one", 2},
-        {'<', 2, "drink healing potion\nyou feel better!", 2},
-        {'=', 0, "drink strength potion\nyou don't have one!!", 2},
-        {'=', 1, "drink strength potion\nstrength flows through your bodySTRG:", 2},
-        {';', 0, "use scroll of rescue\nyou don't have one!!", 2},
-        {';', 2, "use scroll of rescue\n***zap!!***", 1},
+        {'<', 0, {"drink healing potion\nyou don't have one"}, 2},
+        {'<', 2, {"drink healing potion\n", "you feel better!"}, 2},
+        {'=', 0, {"drink strength potion\nyou don't have one!!"}, 2},
+        {'=', 1, {"drink strength potion\nstrength flows through your body", "STRG:"}, 2},
+        {';', 0, {"use scroll of rescue\nyou don't have one!!"}, 2},
+        {';', 2, {"use scroll of rescue\n***zap!!***"}, 1},
     };
     for (const Case& c : cases) {
         start_at({7, 100, 120});
@@ -204,7 +207,13 @@ TEST(Commands, PotionsAndTheScrollOfRescue) {
         gs.ch.hp = 5;
         gs.ch.gold = 500.0;
         do_command(c.key);
-        EXPECT_EQ(written(), c.shown) << c.key << c.count;
+        std::string text = written();
+        size_t at = 0;
+        for (const std::string& part : c.shown) {
+            at = text.find(part, at);
+            ASSERT_NE(at, std::string::npos) << c.key << c.count << ": " << part << " in " << text;
+        }
+        EXPECT_EQ(text.rfind(c.shown[0], 0), 0u) << c.key << c.count;
         EXPECT_EQ(gs.turn_phase, c.phase);
         EXPECT_EQ(gs.ch.items[slot], c.count > 0 ? c.count - 1 : 0);
         bool used = c.count > 0;

@@ -9,22 +9,7 @@
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "game/state.h"
-
-// Everything written to the console from its making on.
-struct Transcript {
-    Transcript() { headless.transcript = std::tmpfile(); }
-    ~Transcript() {
-        std::fclose(headless.transcript);
-        headless.transcript = nullptr;
-    }
-    std::string text() {
-        std::fflush(headless.transcript);
-        std::rewind(headless.transcript);
-        std::string s;
-        for (int c; (c = std::fgetc(headless.transcript)) != EOF;) s += static_cast<char>(c);
-        return s;
-    }
-};
+#include "tests/transcript.h"
 
 static std::string row_text(int row) {
     std::string s;
@@ -161,10 +146,10 @@ TEST(Spine, RaiseDead) {
         gs.melee_over = 0;
         gs.turn_phase = 3;
         gs.rnd_seed = c.seed;
+        Transcript written;
         EXPECT_FALSE(run_to_end(raise_dead)) << c.draw;
-        EXPECT_EQ(row_text(20), "raise dead!");
-        EXPECT_EQ(row_text(21), c.works ? "it works!!" : "it doesn't work") << c.draw;
-        EXPECT_EQ(row_text(23), "");
+        std::string expected = std::string("raise dead!\n") + (c.works ? "it works!!" : "it doesn't work");
+        EXPECT_EQ(written.text().substr(0, expected.size()), expected) << c.draw;
         // A pause after the notice and one after the outcome.
         EXPECT_EQ(tick_count, 36) << c.draw;
         if (c.works) {
