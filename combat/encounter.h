@@ -2,9 +2,13 @@
 #pragma once
 #include <cstdint>
 
-// Names of the twenty MonsterKinds and the five TreasureKinds, also their picture names.
-extern const char* const monster_name[20];
-extern const char* const treasure_name[5];
+constexpr int NUM_MONSTERS = 20;
+constexpr int NUM_TREASURES = 5;
+
+// Indexed by monster kind; the name is also the name of its picture.
+extern const char* const monster_name[NUM_MONSTERS];
+// Indexed by treasure kind; a pile's worth grows with the index.
+extern const char* const treasure_name[NUM_TREASURES];
 
 void monster_check();
 void treasure_check();
@@ -12,3 +16,6 @@ void find_pile();
 void find_item();
 void find_chest();
 bool is_undead(int16_t kind);
+
+// A 16-bit value as the game's "%u" shows it.
+inline unsigned as_unsigned(int v) { return static_cast<uint16_t>(v); }

@@ -70,7 +70,8 @@ TEST(Commands, MovesPassOpenSidesAndDoorsAndStopAtWalls) {
         EXPECT_EQ(gs.ch.pos_y, c.y) << c.key << " " << c.at.y << "," << c.at.x;
         EXPECT_EQ(gs.ch.pos_x, c.x) << c.key << " " << c.at.y << "," << c.at.x;
         EXPECT_EQ(gs.turn_phase, c.word ? 1 : 2);
-        EXPECT_EQ(written(), c.word ? c.word : "NO\\b\\b  \\b\\b");
+        // A step redraws the pursuit column after its word: an empty stack shows 20 blanks.
+        EXPECT_EQ(written(), c.word ? std::string(c.word) + std::string(PURSUIT_DEPTH, ' ') : "NO\\b\\b  \\b\\b");
     }
 }
 

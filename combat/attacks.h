@@ -1,0 +1,4 @@
+// One attack of the monster met on the character.
+#pragma once
+
+void monster_attack();
