@@ -26,6 +26,8 @@ void pop_pursuer() {
     gs.monster_kind = c.pursuer_kind[0];
     gs.monster_level = c.pursuer_level[0];
     gs.monster_hp = c.pursuer_hp[0];
+    // A character file may hold anything here; what is no monster kind follows nobody.
+    if (gs.monster_kind < 0 || gs.monster_kind >= NUM_MONSTERS) gs.monster_kind = 0;
     // The last entry is copied up and also stays where it was.
     for (int i = 0; i < PURSUIT_DEPTH - 1; i++) {
         c.pursuer_kind[i] = c.pursuer_kind[i + 1];

@@ -231,3 +231,17 @@ TEST(Evade, ForcedEvadeWalledInStaysRooted) {
     EXPECT_EQ(gs.ch.pos_x, 39);
     EXPECT_EQ(gs.ch.pursuer_kind[0], 0);
 }
+
+TEST(Pursuit, AnEntryThatIsNoMonsterKindFollowsNobody) {
+    // A character file can carry any number in the pursuit stack.
+    for (int16_t kind : {int16_t{20}, int16_t{-1}, int16_t{32767}}) {
+        play("", [] {}, [kind] {
+            gs.ch.pursuer_kind[0] = kind;
+            gs.ch.pursuer_level[0] = 3;
+            gs.ch.pursuer_hp[0] = 5;
+            pop_pursuer();
+            EXPECT_EQ(gs.monster_kind, 0) << kind;
+            EXPECT_EQ(gs.monster_forced, 0) << kind;
+        });
+    }
+}
