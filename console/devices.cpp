@@ -25,6 +25,36 @@ void devices_start() {
     if (gs.pic_blank >= 0) picture_lock(gs.pic_blank);
 }
 
+void (*hangup_store)();
+
+namespace {
+int64_t silent_now;
+void silent_present() {}
+bool silent_key_waiting() { return false; }
+bool silent_take_key(RawKey*) { return false; }
+int64_t silent_ticks() { return silent_now; }
+int64_t silent_idle(int64_t until_tick) {
+    if (until_tick > silent_now) silent_now = until_tick;
+    return 0;
+}
+void silent_sleep_until(int64_t tick) { silent_idle(tick); }
+void silent_speaker(uint32_t, bool) {}
+void silent_pass_cycles(int64_t) {}
+void silent_shutdown() {}
+const Backend silent_backend = {silent_present, silent_key_waiting, silent_take_key, silent_ticks,
+                                silent_idle,    silent_sleep_until, silent_speaker,  silent_pass_cycles,
+                                nullptr,        silent_shutdown};
+}  // namespace
+
+void devices_hangup() {
+    const Backend* real = backend;
+    silent_now = real->ticks();
+    backend = &silent_backend;
+    if (hangup_store) hangup_store();
+    backend = real;
+    devices_shutdown();
+}
+
 void devices_shutdown() {
     backend->shutdown();
     timer_stop();

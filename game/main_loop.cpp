@@ -19,7 +19,22 @@
 #include "game/state.h"
 #include "game/status.h"
 
+// True while play_loop has a character in the dungeon.
+static bool character_in_play;
+
+// The terminal closed or the program was told to stop, at a key wait: the
+// character in play is stored as F4 would (never a dead one; the
+// demonstration character is refused by the store), a melee in progress
+// ended as an evasion ends it.
+static void store_on_hangup() {
+    if (!character_in_play || gs.player_dead) return;
+    if (!gs.melee_over) push_pursuer();
+    store_character();
+}
+
 void game_main() {
+    character_in_play = false;
+    hangup_store = store_on_hangup;
     set_generator_parameters();
     devices_start();
     while (title_menu() != 1 && play_loop() != 1) {
@@ -97,11 +112,13 @@ int play_loop() {
     gs.in_melee = 0;
     gs.monster_fought = 0;
     gs.monster_forced = 0;
+    character_in_play = true;
     while (gs.turn_phase != 0 && gs.player_dead == 0) {
         gs.in_melee = 0;
         if (gs.turn_phase >= 1 && gs.turn_phase <= 5) phase_handler[gs.turn_phase]();
         if (gs.player_dead == 1 && gs.ch.timers[RSED] > 0) raise_dead();
     }
+    character_in_play = false;
     if (gs.player_dead == 1) return play_again_prompt();
     return 0;
 }

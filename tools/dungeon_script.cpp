@@ -29,6 +29,9 @@
 //                backspace and other unprintable codes as \n, \b and \xHH;
 //                arrays as space-separated values; doubles with %.17g; spare
 //                as hex, two digits a byte; then a line "--"
+//   hangup       at the first keyboard poll after every key queued before
+//                it has been read, the terminal closes: the game keeps its
+//                character as it does on SIGHUP, and the run ends
 // Empty lines, lines of blanks and tabs, and lines starting with "#" are
 // skipped; any other line is an error: nothing runs, the line is named on
 // standard error and the status is 2.

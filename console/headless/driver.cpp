@@ -38,6 +38,8 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
             events->push_back({ScriptEvent::SCREEN, {}, 0});
         } else if (word == "state" && rest.empty()) {
             events->push_back({ScriptEvent::STATE, {}, 0});
+        } else if (word == "hangup" && rest.empty()) {
+            events->push_back({ScriptEvent::HANGUP, {}, 0});
         } else {
             *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;

@@ -124,7 +124,8 @@ bool key_from_name(const std::string& name, RawKey* key) {
 
 // Dumps whose keys have all been read are carried out at the next poll.
 static void run_dumps() {
-    while (headless.next < headless.events.size() && headless.events[headless.next].kind != ScriptEvent::KEY) {
+    while (headless.next < headless.events.size() && (headless.events[headless.next].kind == ScriptEvent::SCREEN ||
+                                                      headless.events[headless.next].kind == ScriptEvent::STATE)) {
         const ScriptEvent& e = headless.events[headless.next++];
         headless.output += e.kind == ScriptEvent::SCREEN ? screen_text() : state_text();
         headless.output += "--\n";
@@ -147,6 +148,10 @@ static bool key_waiting() {
     // A key that will never come: the run is over.
     if (headless.next == headless.events.size()) devices_shutdown();
     ScriptEvent& e = headless.events[headless.next];
+    if (e.kind == ScriptEvent::HANGUP) {
+        headless.next++;
+        devices_hangup();
+    }
     if (e.polls > 0) {
         e.polls--;
         empty_poll();

@@ -11,7 +11,7 @@
 #include "console/keyboard.h"
 
 struct ScriptEvent {
-    enum Kind { KEY, SCREEN, STATE } kind;
+    enum Kind { KEY, SCREEN, STATE, HANGUP } kind;
     RawKey key;
     int64_t polls;  // empty polls before the key is seen
 };

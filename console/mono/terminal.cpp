@@ -32,7 +32,8 @@ int64_t clock_start_ns;
 std::atomic<int64_t> paused_ns;
 bool wide_glyphs;   // the locale can show the block and double-line characters
 winsize size_found, size_asked;  // the size at start and the one we asked for, if we asked
-volatile sig_atomic_t quit_signal;
+volatile sig_atomic_t quit_signal;  // the last quit signal that came, 0 if none
+bool input_closed;                  // the terminal has hung up: nobody can answer any more
 sigset_t wake_signals;  // held off except while sleeping, so that none is missed
 
 // Signals that end the game the ordinary way, through devices_shutdown.
@@ -55,7 +56,7 @@ int64_t tick_start_ns(int64_t tick) {
 
 bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
 
-void on_quit_signal(int) { quit_signal = 1; }
+void on_quit_signal(int sig) { quit_signal = sig; }
 
 // A fault we cannot recover from: give the terminal its settings back (plain
 // attributes, cursor shown, normal keypad, main screen) before dying of it.
@@ -68,8 +69,13 @@ void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void check_signals() {
-    if (quit_signal) devices_shutdown();
+// A closed terminal and SIGHUP or SIGTERM let the game keep its character
+// first, which it can do only at a key wait, where its state is whole; the
+// other quit signals end the game at once.
+void check_signals(bool key_wait) {
+    bool hangup = input_closed || quit_signal == SIGHUP || quit_signal == SIGTERM;
+    if (hangup && key_wait) devices_hangup();
+    if (quit_signal && !hangup) devices_shutdown();
 }
 
 void put_cell(int r, int c, const ScreenCell& cell) {
@@ -120,7 +126,7 @@ void present() {
     refresh();
 }
 
-// Hang-up, error, or end of input: the terminal is gone and nobody can answer any more.
+// Hang-up, error, or end of input: the terminal is gone.
 bool input_gone(short revents) {
     if (revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
     if (!(revents & POLLIN)) return false;
@@ -129,27 +135,30 @@ bool input_gone(short revents) {
 }
 
 // Sleeps until input comes, a signal arrives or `ns` have passed; ends the
-// game on a quit signal or when the terminal has gone.
-void sleep_ns(int64_t ns) {
+// game on a quit signal or when the terminal has gone, for some only at a key wait.
+void sleep_ns(int64_t ns, bool key_wait) {
     if (ns < 0) ns = 0;
     timespec timeout{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    // A closed terminal is not watched any more: it would wake every poll at once.
+    pollfd fd{input_closed ? -1 : STDIN_FILENO, POLLIN, 0};
     sigset_t normal;
     sigprocmask(SIG_BLOCK, &wake_signals, &normal);
-    check_signals();
+    check_signals(key_wait);
     int n = ppoll(&fd, 1, &timeout, &normal);
     sigprocmask(SIG_SETMASK, &normal, nullptr);
-    check_signals();
-    if (n > 0 && input_gone(fd.revents)) devices_shutdown();
+    if (n > 0 && input_gone(fd.revents)) input_closed = true;
+    check_signals(key_wait);
 }
 
 // The game needs 40 x 25 cells; until it has them it says so and waits, and
 // its clock does not run. Keys typed meanwhile are dropped, except Ctrl-C.
+// A hang-up or a signal to stop lets the game go on to its next key wait,
+// where it ends.
 void wait_for_room() {
     int64_t since = monotonic_ns();
-    while (too_small()) {
+    while (too_small() && !input_closed && !quit_signal) {
         draw_too_small();
-        sleep_ns(1000000000LL);
+        sleep_ns(1000000000LL, false);
         for (int c; (c = getch()) != ERR;) {
             if (c == 3) devices_shutdown();
             if (c == KEY_RESIZE) break;
@@ -249,13 +258,13 @@ void take_input(int c) {
     // Anything else (bytes of other alphabets, keys the PC does not have) gives no key.
 }
 
-void pump() {
-    check_signals();
+void pump(bool key_wait) {
+    check_signals(key_wait);
     for (int c; (c = getch()) != ERR;) take_input(c);
 }
 
 bool key_waiting() {
-    if (keys.empty()) pump();
+    if (keys.empty()) pump(true);
     return !keys.empty();
 }
 
@@ -272,8 +281,8 @@ int64_t idle(int64_t until_tick) {
     if (!keys.empty()) return 0;
     int64_t before = game_ns();
     int64_t next_tick = ticks_in_ns(before) + 1;
-    sleep_ns(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before);
-    pump();
+    sleep_ns(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
+    pump(true);
     int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
     return polls > 0 ? polls : 0;
 }
@@ -282,8 +291,8 @@ int64_t idle(int64_t until_tick) {
 // and a closed terminal noticed even during a pause.
 void sleep_until_ns(int64_t deadline) {
     for (int64_t now = game_ns(); now < deadline; now = game_ns()) {
-        sleep_ns(deadline - now);
-        pump();
+        sleep_ns(deadline - now, false);
+        pump(false);
     }
 }
 

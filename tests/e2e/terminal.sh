@@ -148,6 +148,34 @@ server_killed | server_killed_no_hangup)
     tm kill-server
     wait_ended 5
     ;;
+keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
+    # A character in the dungeon outlives its terminal: it is stored as F4
+    # would store it, the demonstration character excepted.
+    mkdir "$work/files" && cd "$work/files"
+    start_game
+    tm send-keys s
+    wait_for "<RET> to use stats"
+    tm send-keys Enter
+    wait_for "your name, noble sire?"
+    name=Brannoc
+    [ $case_name = keep_demo ] && name=demo || tm send-keys -l $name
+    tm send-keys Enter
+    wait_for "LVL 1" 15
+    tm send-keys d d
+    sleep 1
+    case $case_name in
+    keep_server_killed) tm kill-server && wait_ended 10 ;;
+    keep_demo) kill -HUP "$pid" && expect_restored ;;
+    *) kill -"${case_name#keep_sig}" "$pid" && expect_restored ;;
+    esac
+    if [ $case_name = keep_demo ]; then
+        [ -z "$(ls -A)" ] || fail "the demonstration character left $(ls -A)"
+    else
+        [ "$(ls -A)" = $name.plr ] || fail "files left: $(ls -A)"
+        [ "$(stat -c %s $name.plr)" = 466 ] || fail "$name.plr has $(stat -c %s $name.plr) bytes"
+        [ "$(head -c 8 $name.plr | tr -d '\0')" = $name ] || fail "$name.plr holds another name"
+    fi
+    ;;
 *)
     fail "no such case: $case_name"
     ;;

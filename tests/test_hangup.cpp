@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/headless/driver.h"
+#include "game/state.h"
+
+namespace fs = std::filesystem;
+
+class Hangup : public testing::Test {
+protected:
+    fs::path home;
+    std::string dir;
+    void SetUp() override {
+        home = fs::current_path();
+        char pattern[] = "/tmp/karth-hangup-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(home);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+static const char CREATE[] = "key s\nkey enter\ntype Brannocseven\nkey enter\n";
+
+// The terminal closes at a key wait: a character in the dungeon is kept as
+// it stood, anything else leaves no file.
+TEST_F(Hangup, OnlyACharacterInPlayIsKept) {
+    const struct {
+        std::string script;
+        bool kept;
+    } table[] = {
+        {std::string(CREATE) + "key d\nkey d\nhangup\n", true},
+        {std::string(CREATE) + "hangup\n", true},
+        // The keys run out: the program ends the ordinary way.
+        {std::string(CREATE) + "key d\n", false},
+        {"key s\nkey enter\nkey enter\nkey d\nhangup\n", false},  // the demonstration character
+        {"hangup\n", false},                                       // the title menu
+        {"key s\nhangup\n", false},                                // the roll screen
+        {"key s\nkey enter\ntype Bran\nhangup\n", false},          // still naming
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.script);
+        DriverResult result = run_script_text(row.script, {});
+        ASSERT_EQ(result.status, 0) << result.error;
+        if (!row.kept) {
+            EXPECT_TRUE(fs::is_empty("."));
+            continue;
+        }
+        std::ifstream in("Brannocs.plr", std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(&gs.ch), sizeof gs.ch));
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+        fs::remove("Brannocs.plr");
+    }
+}
