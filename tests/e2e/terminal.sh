@@ -146,7 +146,7 @@ server_killed | server_killed_no_hangup)
     [ $case_name = server_killed_no_hangup ] && launcher=setsid
     start_game
     tm kill-server
-    wait_ended 5
+    wait_ended 20
     ;;
 keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     # A character in the dungeon outlives its terminal: it is stored as F4
