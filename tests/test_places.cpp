@@ -431,10 +431,7 @@ TEST(Safe, OpeningSetsANewCode) {
 }
 
 // ---- the altar
-// TEMPORARY: disabled until read_number and is_undead replace their stand-ins
-// (with those the punishment never finds an undead monster).
-
-TEST(Altar, DISABLED_DonationsOnLevelThree) {
+TEST(Altar, DonationsOnLevelThree) {
     enum Outcome { BLESSED, THANKED, PUNISHED, TOO_MUCH };
     struct Case {
         double gold;
@@ -493,7 +490,7 @@ TEST(Altar, DISABLED_DonationsOnLevelThree) {
     }
 }
 
-TEST(Altar, DISABLED_TurningAwayIsPunishedSevenTimesInTen) {
+TEST(Altar, TurningAwayIsPunishedSevenTimesInTen) {
     for (const char* script : {"key x\n", "key enter\nkey &\n"}) {
         for (int16_t draw : {7, 8}) {
             set_up(script);
@@ -507,7 +504,7 @@ TEST(Altar, DISABLED_TurningAwayIsPunishedSevenTimesInTen) {
     }
 }
 
-TEST(Altar, DISABLED_PunishmentSendsAnUndeadOfTheDepth) {
+TEST(Altar, PunishmentSendsAnUndeadOfTheDepth) {
     int seen[20] = {};
     for (int32_t seed = 0; seed < 400; seed++) {
         set_up("");
