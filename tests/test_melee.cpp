@@ -108,6 +108,20 @@ TEST(Melee, WrongKeysAmuseTheMonsterAndWaitingUsesTheTurn) {
     EXPECT_TRUE(has(r.text, "vade:wait\nit missed...")) << r.text;
 }
 
+TEST(Melee, TooFewSpellUnitsLoseTheTurn) {
+    Played r = play("key c\nkey 1\n", [] {
+        gs.ch.items[ARMOR] = 20;
+        gs.ch.spell_units = 0;
+        meet(KOBOLD, 1, 5);
+    }, melee);
+    EXPECT_TRUE(r.ended);
+    EXPECT_TRUE(has(r.text, "you don't have enough spell units!\n")) << r.text;
+    // The kobold strikes before the prompt comes again.
+    size_t refused = r.text.find("enough spell units");
+    EXPECT_LT(refused, r.text.find("it missed...", refused)) << r.text;
+    EXPECT_EQ(count_of(r.text, "press f"), 2) << r.text;
+}
+
 TEST(Melee, EvadeAndMeetThePursuerAgainOnAStay) {
     Played r = play("key e\n", [] {
         meet(ORC, 2, 7);

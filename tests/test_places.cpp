@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,6 +140,41 @@ TEST(Inn, CashesInTheGoldAndRestsTheNight) {
     EXPECT_EQ(gs.ch.pos_y, 11);
 }
 
+TEST(Inn, CashedGoldCanRaiseALevel) {
+    set_up("key enter\n");
+    gs.ch.gold = 3000;
+    std::string text = play([] { visit_inn(); });
+    EXPECT_TRUE(has(text, "you went up a level!\n")) << text;
+    EXPECT_EQ(gs.ch.char_level, 2);
+    EXPECT_EQ(double{gs.ch.experience}, 3000.0);
+    // The night restores the new maximum.
+    EXPECT_GT(gs.ch.hp_max, 20);
+    EXPECT_EQ(gs.ch.hp, gs.ch.hp_max);
+    EXPECT_EQ(gs.ch.spell_units, 3);
+}
+
+TEST(Inn, StoringEndsThePlay) {
+    const fs::path home = fs::current_path();
+    char pattern[] = "/tmp/karth-inn-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::current_path(pattern);
+    for (const char* key : {"f4", ">"}) {
+        set_up(std::string("key ") + key + "\n");
+        gs.ch.gold = 50;
+        gs.ch.dungeon_level = 0;
+        gs.turn_phase = 1;
+        std::string text = play([] { visit_inn(); });
+        EXPECT_TRUE(has(text, "[character written]\n")) << key << "\n" << text;
+        EXPECT_EQ(gs.turn_phase, 0) << key;
+        EXPECT_EQ(gs.ch.dungeon_level, 1) << key;
+        std::error_code error;
+        EXPECT_EQ(fs::file_size("Tamsin.plr", error), sizeof(CharacterRecord)) << key;
+        fs::remove("Tamsin.plr", error);
+    }
+    fs::current_path(home);
+    fs::remove_all(pattern);
+}
+
 TEST(Inn, NoGoldStillShowsTheSafe) {
     set_up("key enter\n");
     std::string text = play([] { visit_inn(); });
@@ -256,6 +294,9 @@ TEST(Throne, GongAtLevelOneHalvesToMinusOne) {
     EXPECT_TRUE(has(text, "sit")) << text;
     EXPECT_TRUE(has(text, "a load gong sounds!\n")) << text;
     EXPECT_EQ(double{gs.ch.experience}, -1.0);
+    // Below zero the character drops to level 0 and dies.
+    EXPECT_EQ(gs.ch.char_level, 0);
+    EXPECT_EQ(gs.player_dead, 1);
 }
 
 TEST(Throne, GongHalvesAboveLevelOne) {
@@ -280,8 +321,11 @@ TEST(Throne, GongRaisesToTheNextThresholdOnlyDeepEnough) {
         gs.ch.experience = 6000;
         seed_giving({{10, 1, 6}, {10, 1, 4}, {2, 2, 2}});
         std::string text = play([] { visit_throne(); });
+        bool raised = c.experience != 6000;
         EXPECT_EQ(double{gs.ch.experience}, c.experience) << c.dungeon_level;
-        EXPECT_EQ(has(text, "nothing happens..."), c.experience == 6000) << text;
+        EXPECT_EQ(has(text, "nothing happens..."), !raised) << text;
+        EXPECT_EQ(gs.ch.char_level, raised ? 4 : 3) << c.dungeon_level;
+        EXPECT_EQ(has(text, "you went up a level!\n"), raised) << text;
     }
 }
 
@@ -431,10 +475,7 @@ TEST(Safe, OpeningSetsANewCode) {
 }
 
 // ---- the altar
-// TEMPORARY: disabled until read_number and is_undead replace their stand-ins
-// (with those the punishment never finds an undead monster).
-
-TEST(Altar, DISABLED_DonationsOnLevelThree) {
+TEST(Altar, DonationsOnLevelThree) {
     enum Outcome { BLESSED, THANKED, PUNISHED, TOO_MUCH };
     struct Case {
         double gold;
@@ -493,7 +534,7 @@ TEST(Altar, DISABLED_DonationsOnLevelThree) {
     }
 }
 
-TEST(Altar, DISABLED_TurningAwayIsPunishedSevenTimesInTen) {
+TEST(Altar, TurningAwayIsPunishedSevenTimesInTen) {
     for (const char* script : {"key x\n", "key enter\nkey &\n"}) {
         for (int16_t draw : {7, 8}) {
             set_up(script);
@@ -507,7 +548,7 @@ TEST(Altar, DISABLED_TurningAwayIsPunishedSevenTimesInTen) {
     }
 }
 
-TEST(Altar, DISABLED_PunishmentSendsAnUndeadOfTheDepth) {
+TEST(Altar, PunishmentSendsAnUndeadOfTheDepth) {
     int seen[20] = {};
     for (int32_t seed = 0; seed < 400; seed++) {
         set_up("");

@@ -501,3 +501,77 @@ TEST_F(Spells, TeleportTooFarAsksAgain) {
     EXPECT_EQ(gs.ch.pos_x, 102);
     EXPECT_EQ(gs.ch.pos_y, 100);
 }
+
+TEST_F(Spells, TheUndeadGuards) {
+    struct Case {
+        int level, number;
+        int16_t kind;
+        const char* message;  // nullptr: the spell goes on against this kind
+    };
+    const Case cases[] = {
+        {1, 2, 2, "undead don't sleep!\n"},
+        {2, 5, 17, "the undead ignore your wiles!\n"},
+        {2, 1, 2, nullptr},  // web and hold monster hold the undead too
+        {3, 5, 9, nullptr},
+        {4, 6, 12, "undead are already dead!!\n"},
+        {5, 3, 4, "undead are already dead!!\n"},
+        {5, 6, 7, "undead are already dead!!\n"},
+        {1, 2, 3, nullptr},  // a hobbit sleeps
+        {5, 6, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        begin("key esc\n");
+        gs.ch.stats[INT] = gs.ch.stats[CHR] = gs.ch.stats[WIS] = 40;  // nothing resists
+        gs.monster_kind = c.kind;
+        std::string out = run([&] { cast_spell(c.level, c.number); });
+        if (c.message) {
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+            EXPECT_EQ(gs.melee_over, 0);
+        } else {
+            EXPECT_EQ(out.find("undead"), std::string::npos) << out;
+        }
+    }
+}
+
+TEST_F(Spells, TurnUndeadChances) {
+    struct Case {
+        int16_t kind, wis, char_level, monster_level;
+        int turned;
+    };
+    const Case cases[] = {
+        {2, 10, 1, 1, 490},   // below 50: rnd(100) of 1 to 49
+        {2, 10, 1, 15, 0},    // 50 + 5 - 75 is below 1
+        {17, 18, 10, 1, 1000}, // 90 + 50 - 5 is above 100
+        {5, 18, 10, 1, 0},    // an orc is insulted
+    };
+    for (const Case& c : cases) {
+        int turned = 0, insulted = 0;
+        for (int k = 0; k < 1000; k++) {
+            begin("");
+            gs.monster_kind = c.kind;
+            gs.ch.stats[WIS] = c.wis;
+            gs.ch.char_level = c.char_level;
+            gs.monster_level = c.monster_level;
+            gs.rnd_seed = seed_giving(k);
+            std::string out = run([] { cast_spell(1, 5); });
+            turned += count_of(out, "it runs in fear!\n");
+            insulted += count_of(out, "the orc is insulted\nat being called undead\n");
+        }
+        EXPECT_EQ(turned, c.turned) << c.kind << " " << c.monster_level;
+        EXPECT_EQ(insulted, c.kind == 5 ? 1000 : 0);
+    }
+}
+
+TEST_F(Spells, WalkingAwayFromAHelplessMonsterLeavesItPursuing) {
+    begin("key esc\n");
+    gs.ch.stats[INT] = 20;
+    gs.monster_kind = 11;
+    gs.monster_level = 3;
+    gs.monster_hp = 17;
+    run([] { cast_spell(1, 2); });
+    EXPECT_EQ(gs.ch.pursuer_kind[0], 11);
+    EXPECT_EQ(gs.ch.pursuer_level[0], 3);
+    EXPECT_EQ(gs.ch.pursuer_hp[0], 17);
+    EXPECT_EQ(gs.melee_over, 1);
+    EXPECT_EQ(gs.turn_phase, 1);
+}

@@ -155,7 +155,7 @@ TEST(Spine, RaiseDead) {
         if (c.works) {
             EXPECT_EQ(gs.ch.stats[CON], c.con - 1);
             EXPECT_EQ(gs.ch.hp, 15);
-            EXPECT_EQ(gs.ch.timers[RSED], 0);
+            EXPECT_LE(gs.ch.timers[RSED], 0);  // ended, and falling since
             EXPECT_EQ(gs.player_dead, 0);
             EXPECT_EQ(gs.turn_phase, 1);
             EXPECT_EQ(gs.melee_over, 1);
@@ -168,4 +168,38 @@ TEST(Spine, RaiseDead) {
             EXPECT_EQ(gs.player_dead, 1);
         }
     }
+}
+
+// A frail character with the raise-dead timer running waits at the start place
+// until a monster kills him; he is raised once and plays on.
+TEST(Spine, RaisedFromADeathInAMelee) {
+    std::string script;
+    for (int i = 0; i < 40; i++) script += "key &\n";
+    for (int32_t seed = 0; seed < 3000; seed++) {
+        ASSERT_TRUE(headless_begin(script));
+        for (int16_t& s : gs.ch.stats) s = 3;
+        gs.ch.stats[CON] = 17;  // the raise never fails
+        gs.ch.char_level = gs.ch.dungeon_level = 1;
+        gs.ch.hp = 1;
+        gs.ch.hp_max = 40;
+        gs.ch.pos_x = 39;
+        gs.ch.pos_y = 11;
+        gs.ch.timers[RSED] = 30000;
+        gs.rnd_seed = seed * 7919;
+        Transcript t;
+        run_to_end(play_loop);
+        std::string text = t.text();
+        size_t raised = text.find("raise dead!\nit works!!");
+        if (raised == std::string::npos || gs.player_dead || gs.ch.hp != 40) continue;
+        // Killed in a melee, raised, and back at the command prompt.
+        size_t blow = text.rfind("vade:wait\n", raised);
+        ASSERT_NE(blow, std::string::npos) << text;
+        EXPECT_NE(text.substr(blow, raised - blow).find("you died!"), std::string::npos) << text;
+        EXPECT_NE(text.find("->", raised), std::string::npos) << text;
+        EXPECT_EQ(gs.ch.stats[CON], 16);
+        EXPECT_LE(gs.ch.timers[RSED], 0);  // ended, and falling since
+        EXPECT_EQ(count(text, "raise dead!"), 1u);
+        return;
+    }
+    FAIL() << "no seed brought a death";
 }
