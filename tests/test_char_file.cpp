@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "game/char_file.h"
 #include "game/state.h"
+#include "tests/scratch_dir.h"
 #include "tests/transcript.h"
 
 namespace fs = std::filesystem;
@@ -94,22 +95,14 @@ static void limit_file_size(rlim_t bytes) {
 
 class CharFile : public testing::Test {
 protected:
-    fs::path home;
-    std::string dir;
+    ScratchDir scratch{"charfile"};
+    const std::string& dir = scratch.dir;
     void SetUp() override {
-        home = fs::current_path();
-        char pattern[] = "/tmp/karth-charfile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::current_path(dir);
+        ASSERT_FALSE(dir.empty());
         ASSERT_TRUE(headless_begin(""));
     }
-    void TearDown() override {
-        fs::current_path(home);
-        chmod(dir.c_str(), 0700);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    // A test may have taken the directory's rights away; give them back so it can go.
+    void TearDown() override { chmod(dir.c_str(), 0700); }
 };
 
 TEST_F(CharFile, FileNamesStayInTheCurrentDirectory) {

@@ -8,25 +8,14 @@
 
 #include "console/headless/driver.h"
 #include "game/state.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 class Hangup : public testing::Test {
 protected:
-    fs::path home;
-    std::string dir;
-    void SetUp() override {
-        home = fs::current_path();
-        char pattern[] = "/tmp/karth-hangup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    ScratchDir scratch{"hangup"};
+    void SetUp() override { ASSERT_FALSE(scratch.dir.empty()); }
 };
 
 static const char CREATE[] = "key s\nkey enter\ntype Brannocseven\nkey enter\n";

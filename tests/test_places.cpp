@@ -15,6 +15,7 @@
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -154,10 +155,8 @@ TEST(Inn, CashedGoldCanRaiseALevel) {
 }
 
 TEST(Inn, StoringEndsThePlay) {
-    const fs::path home = fs::current_path();
-    char pattern[] = "/tmp/karth-inn-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fs::current_path(pattern);
+    ScratchDir scratch("inn");
+    ASSERT_FALSE(scratch.dir.empty());
     for (const char* key : {"f4", ">"}) {
         set_up(std::string("key ") + key + "\n");
         gs.ch.gold = 50;
@@ -171,8 +170,6 @@ TEST(Inn, StoringEndsThePlay) {
         EXPECT_EQ(fs::file_size("Tamsin.plr", error), sizeof(CharacterRecord)) << key;
         fs::remove("Tamsin.plr", error);
     }
-    fs::current_path(home);
-    fs::remove_all(pattern);
 }
 
 TEST(Inn, NoGoldStillShowsTheSafe) {
