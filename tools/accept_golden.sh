@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds dungeon_script and rewrites the expected output of the golden games
+# (all of them, or the .keys files named) from what they play now. Run it only
+# when a change of behaviour is intended, then read the diff before committing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --target dungeon_script
+"$root/tests/golden/golden.sh" accept "$root/build/dungeon_script" "$@"
+git -C "$root" diff --stat -- tests/golden
