@@ -10,6 +10,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/character.h"
 #include "game/state.h"
 
 std::string make_file_name(const char* name) {
@@ -56,7 +57,7 @@ int read_character(const char* name) {
     }
     close(fd);
     // The stored name need not end within its field.
-    con_printf("%.*s read\n", static_cast<int>(strnlen(gs.ch.char_name, NAME_SIZE)), gs.ch.char_name);
+    con_printf("%.*s read\n", name_room(5), gs.ch.char_name);
     // Characters whose name begins with "sv" may be played again and again.
     if (!(gs.ch.char_name[0] == 's' && gs.ch.char_name[1] == 'v')) {
         if (unlink(file.c_str()) != 0) {

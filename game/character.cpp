@@ -63,20 +63,35 @@ static bool is_name_char(uint8_t k) {
     return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9');
 }
 
+// A long name goes on being taken after its echo has reached the right edge
+// of the screen; `shown` counts the characters echoed.
 void read_name(char* buffer) {
     int count = 0;
+    int shown = 0;
     for (;;) {
         uint8_t k = get_key();
         if (k == CHAR_ENTER) break;
         if (k == CHAR_BACKSPACE) {
             if (count > 0) {
-                con_puts("\b \b");
+                if (count == shown) {
+                    con_puts("\b \b");
+                    shown--;
+                }
                 count--;
             }
         } else if (is_name_char(k) && count < NAME_MAX_CHARS) {
-            con_putc(k);
+            if (screen.col < SCREEN_COLS) {
+                con_putc(k);
+                shown++;
+            }
             buffer[count++] = static_cast<char>(k);
         }
     }
     buffer[count] = '\0';
+}
+
+int name_room(int after) {
+    int room = SCREEN_COLS - screen.col - after;
+    int length = static_cast<int>(strnlen(gs.ch.char_name, NAME_SIZE));
+    return room < 0 ? 0 : room < length ? room : length;
 }

@@ -4,3 +4,7 @@
 int create_character();
 // Reads a name of letters and digits (40 at most) into buffer, echoing it.
 void read_name(char* buffer);
+// How many characters of char_name to write at the cursor when `after` more
+// characters follow on the same row: a long name is cut at the right edge of
+// the screen (the name itself stays whole).
+int name_room(int after);

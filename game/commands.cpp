@@ -10,6 +10,7 @@
 #include "dungeon/generator.h"
 #include "dungeon/map_view.h"
 #include "game/char_file.h"
+#include "game/character.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -159,7 +160,7 @@ static void drink_strength() {
 }
 
 static void store() {
-    con_printf("store %s\n", gs.ch.char_name);
+    con_printf("store %.*s\n", name_room(6), gs.ch.char_name);
     if (store_character() == 1) gs.turn_phase = 0;
 }
 

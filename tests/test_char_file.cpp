@@ -16,6 +16,7 @@
 
 #include "console/headless/driver.h"
 #include "console/keyboard.h"
+#include "console/screen.h"
 #include "game/char_file.h"
 #include "game/state.h"
 #include "tests/scratch_dir.h"
@@ -303,11 +304,23 @@ TEST_F(CharFile, AnyFileContentIsReadAndStoredSafely) {
     Transcript t;
     EXPECT_EQ(read_character("Junk"), 1);
     // The stored name has no end within its field: it is shown up to the
-    // field's end and the next store stays in the current directory.
+    // right edge of the screen and the next store stays in the current directory.
     std::string text = t.text();
     std::string name_shown;
-    for (int i = 0; i < NAME_SIZE; i++) name_shown += glyph_utf8(255);
+    for (int i = 0; i < SCREEN_COLS - 5; i++) name_shown += glyph_utf8(255);
     EXPECT_NE(text.find("\n" + name_shown + " read\n"), std::string::npos) << text;
     EXPECT_EQ(store_character(), 1);
     EXPECT_EQ(entries(), std::vector<std::string>{"________.plr"});
+}
+
+// The line that names the character read ends at the right edge of the screen.
+TEST_F(CharFile, TheReadLineOfALongNameIsCutAtTheEdge) {
+    const std::string forty = "abcdefghijABCDEFGHIJ0123456789klmnopqrst";
+    fill_record(forty.c_str());
+    ASSERT_EQ(store_character(), 1);
+    Transcript t;
+    EXPECT_EQ(read_character(forty.c_str()), 1);
+    EXPECT_EQ(t.text().substr(0, 62), "reading abcdefgh.plr\n" + forty.substr(0, 35) + " read\n");
+    EXPECT_STREQ(gs.ch.char_name, forty.c_str());
+    EXPECT_EQ(screen.stray_writes, 0);
 }

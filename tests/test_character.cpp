@@ -140,3 +140,37 @@ TEST(NameReader, TakesLettersAndDigitsUpToForty) {
         }
     }
 }
+
+// After the creation prompt 17 characters fit on the row; the rest of a long
+// name is taken without an echo, and backspace steps back on the screen only
+// over characters it shows.
+TEST(NameReader, ALongNameIsTakenWholeButEchoedOnlyToTheRightEdge) {
+    const std::string prompt = "your name, noble sire? ";
+    const std::string forty = "abcdefghijABCDEFGHIJ0123456789klmnopqrst";
+    struct Case {
+        std::string keys;
+        std::string name;
+        std::string shown;
+    };
+    std::string bs23;
+    for (int i = 0; i < 23; i++) bs23 += "key bs\n";
+    const Case cases[] = {
+        {"type " + forty + "\n", forty, forty.substr(0, 17)},
+        {"type " + forty + "\n" + bs23, forty.substr(0, 17), forty.substr(0, 17)},
+        {"type " + forty + "\n" + bs23 + "key bs\n", forty.substr(0, 16), forty.substr(0, 16)},
+        {"type " + forty + "\n" + bs23 + "key bs\ntype YZ\n", forty.substr(0, 16) + "YZ",
+         forty.substr(0, 16) + "Y"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(headless_begin(c.keys + "key enter\n"));
+        char buffer[NAME_SIZE];
+        EXPECT_FALSE(run_to_end([&] {
+            con_puts(prompt.c_str());
+            read_name(buffer);
+        }));
+        EXPECT_EQ(std::string(buffer), c.name) << c.keys;
+        EXPECT_EQ(screen_cols(0, 0, 39), (prompt + c.shown + std::string(40, ' ')).substr(0, 40)) << c.keys;
+        EXPECT_EQ(screen.col, static_cast<int>(prompt.size() + c.shown.size()));
+        EXPECT_EQ(screen.stray_writes, 0);
+    }
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "dungeon/features.h"
@@ -266,4 +267,15 @@ TEST(Commands, WalkDownAndUpTheStairsFromTheStartPlace) {
     EXPECT_TRUE(contains(shown, "? stay"));
     EXPECT_TRUE(contains(shown, "->NO\\b\\b  \\b\\b"));
     EXPECT_TRUE(contains(shown, "NORTH"));
+}
+
+// The store line of a name of 40 characters ends at the right edge of the screen.
+TEST(Commands, TheStoreLineOfALongNameIsCutAtTheEdge) {
+    const std::string forty = "abcdefghijABCDEFGHIJ0123456789klmnopqrst";
+    start_at(START, "key f4\n");
+    std::memcpy(gs.ch.char_name, forty.c_str(), forty.size() + 1);
+    run_to_end(read_command);
+    EXPECT_EQ(written().substr(0, 41), "->store " + forty.substr(0, 32) + "\n");
+    EXPECT_EQ(screen.stray_writes, 0);
+    std::remove(make_file_name(gs.ch.char_name).c_str());
 }
