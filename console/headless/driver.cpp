@@ -49,11 +49,11 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
 }
 }  // namespace
 
-static void start_fresh() {
+static void start_fresh(const Backend* over = nullptr) {
     gs = GameState{};
     tick_count = 0;
     select_build(false);
-    backend = &headless_backend;
+    backend = over ? over : &headless_backend;
     end_program = end_run;
 }
 
@@ -94,6 +94,14 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
         result.error = "cannot write " + options.wav;
     }
     return result;
+}
+
+void run_events(std::vector<ScriptEvent> events, const Backend* over) {
+    timer_stop();
+    headless = Headless{};
+    headless.events = std::move(events);
+    start_fresh(over);
+    run_to_end(game_main);
 }
 
 DriverResult run_script_text(const std::string& script, const DriverOptions& options) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <istream>
 #include <string>
+#include <vector>
 
 struct DriverOptions {
     std::string transcript;  // file for every character written, if not empty
@@ -16,6 +17,13 @@ struct DriverResult {
 };
 
 DriverResult run_script(std::istream& script, const DriverOptions& options);
+
+struct Backend;
+struct ScriptEvent;
+// Plays a whole game from the title menu with `events` queued, until the game
+// ends or the keys run out. `over` is a back end built on headless_backend
+// that watches the run (the soak's), or null for headless_backend itself.
+void run_events(std::vector<ScriptEvent> events, const Backend* over);
 
 // For tests that call game functions directly: puts a fresh game state on the
 // headless console with the script's keys queued and the devices started.

@@ -1,0 +1,402 @@
+// Plays game after game on the headless console, each driven by random keys
+// from a seed of its own and each in a fresh empty directory, and checks
+// after every key that the console holds together:
+//   - nothing was written outside the 40 x 25 grid;
+//   - at the command prompt the pursuit column (column 22, rows 0 to 19: "@"
+//     for an entry that holds a monster, a blank otherwise) shows the stack;
+//   - the game reads its next key soon: the virtual clock moves on by no
+//     more than the key's own polls and a bounded stretch of waits, the game
+//     writes, polls and waits a bounded number of times, and a watchdog on
+//     the real clock catches a loop that does none of these.
+//
+//   dungeon_soak [--seed S] [--games N | --seconds T] [--keys K]
+//   dungeon_soak --seed S --game G [--script FILE]
+//
+// The first form plays games 0, 1, 2, ... (N games, 100 by default, or for T
+// seconds) with at most K keys each (3000 by default). The second plays game
+// G alone, as the first would have played it, and with --script writes its
+// keys as a dungeon_script script. A failed check names the game, the key
+// and the seed, prints the command that replays the game, and ends with
+// status 1. The last line of a run that passes is the count of games and keys
+// and the keys per second.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/headless/driver.h"
+#include "console/headless/headless.h"
+#include "console/screen.h"
+#include "game/state.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+// Bounds between two key reads. The longest stretch of waits the game makes
+// without reading a key (a melee turn lost to the idle key, its blows and
+// the pauses of a death) is a few hundred ticks.
+constexpr int64_t MAX_WAIT_TICKS = 3000;
+constexpr int64_t MAX_WRITES = 200000;
+constexpr int64_t MAX_CALLS = 1000000;  // back-end calls other than writes
+constexpr int WATCHDOG_SECONDS = 30;
+
+uint64_t splitmix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// The keys and how often each comes, by script name. The game's own keys
+// come most often.
+struct KeyWeight {
+    const char* names;  // blank-separated
+    int weight;         // for each of them
+};
+const KeyWeight key_weights[] = {
+    {"w a d x s", 40},
+    {"; < = > c p h q y n", 12},
+    {"enter", 30},
+    {"esc bs space up down left right & e r f", 6},
+    {"0 1 2 3 4 5 6 7 8 9", 5},
+    {"f1 f2 f3 f4", 4},
+    {"f5 f6 f7 f8 f9 f10 home end pgup pgdn ins del", 1},
+    {"b g i j k l m o t u v z A B C D E F G H I J K L M N O P Q R S T U V W X Y Z", 2},
+};
+
+struct KeyChoice {
+    std::string name;
+    RawKey key;
+};
+std::vector<KeyChoice> key_table;  // one entry per unit of weight
+
+void build_key_table() {
+    for (const KeyWeight& w : key_weights) {
+        std::string all = w.names;
+        for (size_t at = 0; at < all.size();) {
+            size_t end = all.find(' ', at);
+            if (end == std::string::npos) end = all.size();
+            KeyChoice choice{all.substr(at, end - at), {}};
+            if (!key_from_name(choice.name, &choice.key)) std::abort();
+            for (int i = 0; i < w.weight; i++) key_table.push_back(choice);
+            at = end + 1;
+        }
+    }
+}
+
+// The empty polls before a key: mostly none, some a few, rarely enough for
+// the 90-tick idle time-out of the prompts (9000 polls).
+int64_t draw_polls(uint64_t& rng) {
+    uint64_t p = splitmix(rng) % 1000;
+    if (p < 800) return 0;
+    if (p < 960) return static_cast<int64_t>(splitmix(rng) % 300);
+    if (p < 995) return static_cast<int64_t>(splitmix(rng) % 5000);
+    return 9000 + static_cast<int64_t>(splitmix(rng) % 3000);
+}
+
+struct GameKeys {
+    std::vector<ScriptEvent> events;
+    std::vector<int> choice;  // index into key_table, per event
+};
+
+uint64_t game_seed(uint64_t seed, uint64_t game) {
+    uint64_t x = seed * 0x100000001B3ULL ^ game;
+    splitmix(x);
+    return splitmix(x);
+}
+
+GameKeys make_keys(uint64_t seed, uint64_t game, int budget) {
+    uint64_t rng = game_seed(seed, game);
+    GameKeys g;
+    for (int i = 0; i < budget; i++) {
+        int64_t polls = draw_polls(rng);
+        int c;
+        if (splitmix(rng) % 20000 == 0)
+            c = -1;  // ctrl-c, which ends the program
+        else
+            c = static_cast<int>(splitmix(rng) % key_table.size());
+        RawKey key = c < 0 ? RawKey{3, 46} : key_table[c].key;
+        g.events.push_back({ScriptEvent::KEY, key, polls});
+        g.choice.push_back(c);
+    }
+    return g;
+}
+
+bool write_script(const std::string& file, const GameKeys& g) {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    for (size_t i = 0; i < g.events.size(); i++) {
+        if (g.events[i].polls > 0) std::fprintf(f, "polls %lld\n", static_cast<long long>(g.events[i].polls));
+        std::fprintf(f, "key %s\n", g.choice[i] < 0 ? "ctrl-c" : key_table[g.choice[i]].name.c_str());
+    }
+    return std::fclose(f) == 0;
+}
+
+// The game being played, for the checks and the messages.
+struct Watch {
+    uint64_t seed = 0, game = 0;
+    const GameKeys* keys = nullptr;
+    int64_t last_tick = 0;  // headless.ticks when the last key was read
+    int64_t writes = 0, calls = 0;
+    std::string failure;
+};
+Watch watch;
+volatile sig_atomic_t keys_read;  // for the watchdog
+char failure_prefix[128];         // "game G key ", ready for a signal handler
+
+uint64_t commands_read;             // keys read at the command prompt, in all games
+
+struct SoakFailure {};
+
+[[noreturn]] void fail(const std::string& what) {
+    watch.failure = what;
+    throw SoakFailure{};
+}
+
+void check_progress() {
+    int64_t polls = headless.next < watch.keys->events.size() ? watch.keys->events[headless.next].polls : 0;
+    if (headless.ticks - watch.last_tick > polls / 100 + 1 + MAX_WAIT_TICKS)
+        fail("no key read for " + std::to_string(headless.ticks - watch.last_tick) + " ticks");
+    if (++watch.calls > MAX_CALLS) fail("no key read in " + std::to_string(MAX_CALLS) + " console calls");
+}
+
+// read_command has just cleared the message area and written "->", and the
+// cursor stands after it; no other prompt of the play loop looks like that.
+bool at_command_prompt() {
+    if (gs.turn_phase != 2 || gs.player_dead || screen.row != 20 || screen.col != 2) return false;
+    if (screen.cells[20][0].code != '-' || screen.cells[20][1].code != '>') return false;
+    for (int c = 2; c < SCREEN_COLS; c++)
+        if (screen.cells[20][c].code != ' ') return false;
+    return true;
+}
+
+void check_pursuit_column() {
+    for (int row = 0; row < PURSUIT_DEPTH; row++) {
+        bool shown = screen.cells[row][22].code == '@';
+        bool held = gs.ch.pursuer_kind[row] != 0;
+        if (shown != held)
+            fail("pursuit column row " + std::to_string(row) + " shows " + (shown ? "\"@\"" : "no \"@\"") +
+                 ", the stack holds kind " + std::to_string(gs.ch.pursuer_kind[row]));
+    }
+}
+
+void check_screen() {
+    if (screen.stray_writes != 0)
+        fail(std::to_string(screen.stray_writes) + " characters written outside the 40 x 25 screen");
+}
+
+bool watched_key_waiting() {
+    check_screen();
+    check_progress();
+    return headless_backend.key_waiting();
+}
+
+bool watched_take_key(RawKey* key) {
+    check_screen();
+    if (at_command_prompt()) {
+        check_pursuit_column();
+        commands_read++;
+    }
+    bool taken = headless_backend.take_key(key);
+    watch.last_tick = headless.ticks;
+    watch.writes = watch.calls = 0;
+    keys_read = keys_read + 1;
+    return taken;
+}
+
+int64_t watched_ticks() {
+    check_progress();
+    return headless_backend.ticks();
+}
+
+void watched_sleep_until(int64_t tick) {
+    headless_backend.sleep_until(tick);
+    check_progress();
+}
+
+void watched_pass_cycles(int64_t cycles) {
+    headless_backend.pass_cycles(cycles);
+    check_progress();
+}
+
+void watched_wrote(int code) {
+    headless_backend.wrote(code);
+    if (++watch.writes > MAX_WRITES) fail("no key read in " + std::to_string(MAX_WRITES) + " characters written");
+}
+
+Backend watched_backend() {
+    Backend b = headless_backend;
+    b.key_waiting = watched_key_waiting;
+    b.take_key = watched_take_key;
+    b.ticks = watched_ticks;
+    b.sleep_until = watched_sleep_until;
+    b.pass_cycles = watched_pass_cycles;
+    b.wrote = watched_wrote;
+    return b;
+}
+
+// Writes a number into a signal handler's message.
+void put_number(char* buf, size_t& n, uint64_t v) {
+    char digits[24];
+    int d = 0;
+    do digits[d++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    while (d > 0) buf[n++] = digits[--d];
+}
+
+void report_stop(const char* why) {
+    char buf[256];
+    size_t n = strlen(failure_prefix);
+    std::memcpy(buf, failure_prefix, n);
+    put_number(buf, n, static_cast<uint64_t>(headless.next));
+    size_t w = strlen(why);
+    std::memcpy(buf + n, why, w);
+    n += w;
+    [[maybe_unused]] ssize_t ignored = write(2, buf, n);
+}
+
+// A loop that makes no console call at all is seen from here.
+void watchdog(int) {
+    static sig_atomic_t seen = -1, still = 0;
+    if (keys_read != seen) {
+        seen = keys_read;
+        still = 0;
+        return;
+    }
+    if (++still < WATCHDOG_SECONDS) return;
+    report_stop(": no key read for a long while (hang)\n");
+    _exit(1);
+}
+
+void start_watchdog() {
+    signal(SIGALRM, watchdog);
+    itimerval every_second{{1, 0}, {1, 0}};
+    setitimer(ITIMER_REAL, &every_second, nullptr);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void sanitizer_died() { report_stop(": the sanitizer report above came from here\n"); }
+#endif
+
+const char* program;
+
+void print_replay() {
+    std::fprintf(stderr, "replay: %s --seed %llu --game %llu --script game.keys && dungeon_script < game.keys\n",
+                 program, static_cast<unsigned long long>(watch.seed), static_cast<unsigned long long>(watch.game));
+}
+
+// Plays one game in a fresh directory; the keys it read, or -1 on a failure.
+int64_t play_game(uint64_t seed, uint64_t game, int budget) {
+    static const Backend backend_watched = watched_backend();
+    GameKeys keys = make_keys(seed, game, budget);
+    watch = Watch{};
+    watch.seed = seed;
+    watch.game = game;
+    watch.keys = &keys;
+    std::snprintf(failure_prefix, sizeof failure_prefix, "soak: game %llu seed %llu key ",
+                  static_cast<unsigned long long>(game), static_cast<unsigned long long>(seed));
+
+    std::filesystem::path home = std::filesystem::current_path();
+    std::string dir = (std::filesystem::temp_directory_path() / "karth-soak-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        std::perror("dungeon_soak: mkdtemp");
+        std::exit(2);
+    }
+    std::filesystem::current_path(dir);
+    bool failed = false;
+    try {
+        run_events(keys.events, &backend_watched);
+        check_screen();
+    } catch (SoakFailure&) {
+        failed = true;
+    }
+    std::filesystem::current_path(home);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    if (failed) {
+        std::fprintf(stderr, "%s%zu: %s\n", failure_prefix, headless.next, watch.failure.c_str());
+        print_replay();
+        return -1;
+    }
+    return static_cast<int64_t>(headless.next);
+}
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr,
+                 "usage: dungeon_soak [--seed S] [--games N | --seconds T] [--keys K]\n"
+                 "       dungeon_soak --seed S --game G [--keys K] [--script FILE]\n");
+    std::exit(2);
+}
+
+uint64_t number(const char* s) {
+    char* end;
+    unsigned long long v = std::strtoull(s, &end, 10);
+    if (*s == '\0' || *end != '\0') usage();
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    program = argv[0];
+    uint64_t seed = 1, games = 100, seconds = 0, budget = 3000;
+    int64_t only = -1;
+    std::string script;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) usage();
+        const char* v = argv[++i];
+        if (a == "--seed") seed = number(v);
+        else if (a == "--games") games = number(v);
+        else if (a == "--seconds") seconds = number(v);
+        else if (a == "--keys") budget = number(v);
+        else if (a == "--game") only = static_cast<int64_t>(number(v));
+        else if (a == "--script") script = v;
+        else usage();
+    }
+    if (budget == 0 || budget > 10000000 || (!script.empty() && only < 0)) usage();
+    build_key_table();
+    start_watchdog();
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(sanitizer_died);
+#endif
+
+    if (only >= 0) {
+        if (!script.empty() && !write_script(script, make_keys(seed, static_cast<uint64_t>(only), int(budget)))) {
+            std::fprintf(stderr, "dungeon_soak: cannot write %s\n", script.c_str());
+            return 2;
+        }
+        int64_t read = play_game(seed, static_cast<uint64_t>(only), static_cast<int>(budget));
+        if (read < 0) return 1;
+        std::printf("game %lld: %lld keys read\n", static_cast<long long>(only), static_cast<long long>(read));
+        return 0;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    uint64_t played = 0, total_keys = 0;
+    while (seconds > 0 ? elapsed() < static_cast<double>(seconds) : played < games) {
+        int64_t read = play_game(seed, played, static_cast<int>(budget));
+        if (read < 0) return 1;
+        total_keys += static_cast<uint64_t>(read);
+        played++;
+    }
+    double took = elapsed();
+    std::printf("soak: seed %llu: %llu games, %llu keys (%llu at the command prompt) in %.1f s, %.0f keys/s\n",
+                static_cast<unsigned long long>(seed), static_cast<unsigned long long>(played),
+                static_cast<unsigned long long>(total_keys), static_cast<unsigned long long>(commands_read), took,
+                took > 0 ? static_cast<double>(total_keys) / took : 0.0);
+    return 0;
+}
