@@ -15,7 +15,8 @@
 // The first form plays games 0, 1, 2, ... (N games, 100 by default, or for T
 // seconds) with at most K keys each (3000 by default). The second plays game
 // G alone, as the first would have played it, and with --script writes its
-// keys as a dungeon_script script. A failed check names the game, the key
+// keys as a dungeon_script script. The games' directories are made under
+// TMPDIR, or /dev/shm where it exists, and removed after each game. A failed check names the game, the key
 // and the seed, prints the command that replays the game, and ends with
 // status 1. The last line of a run that passes is the count of games and keys
 // and the keys per second.
@@ -297,6 +298,16 @@ void print_replay() {
                  program, static_cast<unsigned long long>(watch.seed), static_cast<unsigned long long>(watch.game));
 }
 
+// Stores sync the character file to disk; in memory that costs nothing, so
+// the scratch directories go to /dev/shm unless TMPDIR names a place.
+std::filesystem::path scratch_base() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && *tmpdir) return tmpdir;
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 // Plays one game in a fresh directory; the keys it read, or -1 on a failure.
 int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     static const Backend backend_watched = watched_backend();
@@ -309,7 +320,7 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
                   static_cast<unsigned long long>(game), static_cast<unsigned long long>(seed));
 
     std::filesystem::path home = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "karth-soak-XXXXXX").string();
+    std::string dir = (scratch_base() / "karth-soak-XXXXXX").string();
     if (!mkdtemp(dir.data())) {
         std::perror("dungeon_soak: mkdtemp");
         std::exit(2);
