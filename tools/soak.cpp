@@ -17,8 +17,8 @@
 // G alone, as the first would have played it, and with --script writes its
 // keys as a dungeon_script script. The games' directories are made under
 // TMPDIR, or /dev/shm where it exists, and removed after each game. A failed check names the game, the key
-// and the seed, prints the command that replays the game, and ends with
-// status 1. The last line of a run that passes is the count of games and keys
+// and the seed ("key K": the game had read K keys), prints the command that
+// replays the game, and ends with status 1. The last line of a run that passes is the count of games and keys
 // and the keys per second.
 #include <signal.h>
 #include <stdlib.h>
@@ -155,7 +155,9 @@ struct Watch {
 };
 Watch watch;
 volatile sig_atomic_t keys_read;  // for the watchdog
-char failure_prefix[128];         // "game G key ", ready for a signal handler
+// "soak: game G seed S key " and the replay command, ready for a signal handler.
+char failure_prefix[128];
+char replay_line[512];
 
 uint64_t commands_read;             // keys read at the command prompt, in all games
 
@@ -266,6 +268,7 @@ void report_stop(const char* why) {
     std::memcpy(buf + n, why, w);
     n += w;
     [[maybe_unused]] ssize_t ignored = write(2, buf, n);
+    ignored = write(2, replay_line, strlen(replay_line));
 }
 
 // A loop that makes no console call at all is seen from here.
@@ -293,11 +296,6 @@ void sanitizer_died() { report_stop(": the sanitizer report above came from here
 
 const char* program;
 
-void print_replay() {
-    std::fprintf(stderr, "replay: %s --seed %llu --game %llu --script game.keys && dungeon_script < game.keys\n",
-                 program, static_cast<unsigned long long>(watch.seed), static_cast<unsigned long long>(watch.game));
-}
-
 // Stores sync the character file to disk; in memory that costs nothing, so
 // the scratch directories go to /dev/shm unless TMPDIR names a place.
 std::filesystem::path scratch_base() {
@@ -318,6 +316,9 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     watch.keys = &keys;
     std::snprintf(failure_prefix, sizeof failure_prefix, "soak: game %llu seed %llu key ",
                   static_cast<unsigned long long>(game), static_cast<unsigned long long>(seed));
+    std::snprintf(replay_line, sizeof replay_line,
+                  "replay: %s --seed %llu --game %llu --keys %d --script game.keys; dungeon_script < game.keys\n",
+                  program, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(game), budget);
 
     std::filesystem::path home = std::filesystem::current_path();
     std::string dir = (scratch_base() / "karth-soak-XXXXXX").string();
@@ -337,8 +338,7 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     if (failed) {
-        std::fprintf(stderr, "%s%zu: %s\n", failure_prefix, headless.next, watch.failure.c_str());
-        print_replay();
+        std::fprintf(stderr, "%s%zu: %s\n%s", failure_prefix, headless.next, watch.failure.c_str(), replay_line);
         return -1;
     }
     return static_cast<int64_t>(headless.next);
