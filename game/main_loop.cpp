@@ -105,6 +105,8 @@ void raise_dead() {
 int play_loop() {
     con_clear_screen();
     draw_status();
+    // A character read back may bring pursuers with it.
+    draw_pursuit_column();
     gs.turn_phase = 1;
     gs.melee_over = 1;
     gs.redraw_map = 1;

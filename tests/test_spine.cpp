@@ -203,3 +203,23 @@ TEST(Spine, RaisedFromADeathInAMelee) {
     }
     FAIL() << "no seed brought a death";
 }
+
+// A character read back with pursuers shows them from the first prompt on,
+// before any step has redrawn the column.
+TEST(Spine, ThePursuitColumnShowsTheStackOfACharacterReadBack) {
+    ASSERT_TRUE(headless_begin(""));
+    for (int16_t& s : gs.ch.stats) s = 10;
+    gs.ch.char_level = gs.ch.dungeon_level = 1;
+    gs.ch.hp = gs.ch.hp_max = 10;
+    gs.ch.pos_x = 39;
+    gs.ch.pos_y = 11;
+    const int held[] = {0, 5, 19};
+    for (int row : held) gs.ch.pursuer_kind[row] = 12;
+    run_to_end(play_loop);
+    for (int row = 0; row < PURSUIT_DEPTH; row++) {
+        bool shown = screen.cells[row][22].code == '@';
+        EXPECT_EQ(shown, gs.ch.pursuer_kind[row] != 0) << "row " << row;
+    }
+    EXPECT_EQ(screen.cells[0][22].code, '@');
+    EXPECT_EQ(screen.cells[19][22].code, '@');
+}
