@@ -105,8 +105,13 @@ void raise_dead() {
 int play_loop() {
     con_clear_screen();
     draw_status();
-    // A character read back may bring pursuers with it.
-    draw_pursuit_column();
+    // A character read back may bring pursuers with it; an empty stack shows
+    // as the blank column the cleared screen already has.
+    for (int16_t kind : gs.ch.pursuer_kind)
+        if (kind != 0) {
+            draw_pursuit_column();
+            break;
+        }
     gs.turn_phase = 1;
     gs.melee_over = 1;
     gs.redraw_map = 1;
