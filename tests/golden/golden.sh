@@ -9,7 +9,9 @@
 #
 # A game is a script of keys for dungeon_script, played in an empty directory;
 # its output is what the script's screen and state dumps print, then every file
-# the game left in that directory, byte by byte.
+# the game left in that directory, byte by byte, then the transcript of every
+# character the game wrote (which keeps the messages that are cleared before
+# a dump can show them).
 set -u
 mode=$1 tool=$(realpath "$2")
 shift 2
@@ -18,13 +20,16 @@ play() {
     local keys dir status
     keys=$(realpath "$1")
     dir=$(mktemp -d)
-    (cd "$dir" && "$tool" <"$keys")
+    mkdir "$dir/game"
+    (cd "$dir/game" && "$tool" --transcript "$dir/transcript" <"$keys")
     status=$?
     echo "== status $status"
-    for file in $(cd "$dir" && ls -A | sort); do
+    for file in $(cd "$dir/game" && ls -A | sort); do
         echo "== file $file"
-        od -An -tx1 -v "$dir/$file"
+        od -An -tx1 -v "$dir/game/$file"
     done
+    echo "== transcript"
+    cat "$dir/transcript"
     rm -rf "$dir"
 }
 
