@@ -80,6 +80,25 @@ TEST(MonsterCheck, ForcedMonsterKeepsItsFieldsAndTimeStopSparesOnlyGiantsAndDwar
     }
 }
 
+// The invisibility draw is made even for a forced monster, which it cannot stop.
+TEST(MonsterCheck, InvisibilityStillDrawsForAForcedMonster) {
+    for (int16_t invisible : {0, 1}) {
+        int32_t seed = 0;
+        play("", [&] {
+            frozen_time();
+            gs.ch.timers[INVS] = invisible;
+            meet(TROLL, 7, 33);
+            gs.monster_forced = 1;
+            seed = gs.rnd_seed;
+        }, monster_check);
+        int32_t after = gs.rnd_seed;
+        gs.rnd_seed = seed;
+        if (invisible) rnd_fraction();
+        EXPECT_EQ(after, gs.rnd_seed) << invisible;
+        EXPECT_EQ(gs.monster_kind, TROLL);
+    }
+}
+
 TEST(MonsterCheck, FearSendsAFighterOrWorseForTheWeakest) {
     // Draws: meeting, kind (a gnoll to a hobbit), replacement.
     std::set<int16_t> kinds;
@@ -185,6 +204,42 @@ TEST(Reaction, DragonGivesByCharisma) {
         }
         EXPECT_EQ(given, c.happened) << "CHR " << c.chr;
     }
+}
+
+// An elf that does not take to the character falls through to the other
+// reactions: on its own 1 in 60 it may rob like a hobbit.
+TEST(Reaction, AnElfThatDoesNotLikeYouMayStillRob) {
+    Played r = play("", [] {
+        gs.ch.stats[CHR] = 3;
+        gs.ch.items[POTION_HEALING] = 2;
+        meet(ELF, 2, 5);
+        set_fraction(0, 1, [] {
+            int16_t elf = rnd(60);
+            int16_t liking = rnd(20);
+            int16_t hobbit = rnd(60);
+            int16_t greed = rnd(100);
+            return elf != 60 && liking > 3 && hobbit == 60 && greed >= 15;
+        });
+    }, choose_reaction);
+    EXPECT_TRUE(has(r.text, "the elf makes a quick move\nit steals a potion of healing\n")) << r.text;
+    EXPECT_EQ(gs.ch.items[POTION_HEALING], 1);
+    EXPECT_FALSE(r.ended);
+}
+
+// Whatever ends a melee, evading included, the place counts as fought over.
+TEST(Reaction, AnEvadedMeleeStillMarksThePlaceFoughtOver) {
+    Played r = play("key e\n", [] {
+        meet(5, 2, 7);  // an orc: no reaction, a melee
+        set_fraction(0, 1, [] {
+            int16_t elf = rnd(60);
+            int16_t hobbit = rnd(60);
+            int16_t dragon = rnd(60);
+            return elf != 60 && hobbit != 60 && dragon != 60;
+        });
+    }, choose_reaction);
+    EXPECT_TRUE(has(r.text, "evade\n")) << r.text;
+    EXPECT_EQ(gs.ch.pursuer_kind[0], 5);
+    EXPECT_EQ(gs.monster_fought, 1);
 }
 
 TEST(Reaction, TheftTakesAWholeItemOrOneOfACount) {
