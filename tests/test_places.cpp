@@ -94,6 +94,7 @@ TEST(Inn, NamedByThePlaceOfItsStairway) {
         {187, 191, {"fine", "meade", "meadhall"}},
         {0, 0, {"salty", "road", "tavern"}},
         {5, 0, {"salty", "demon", "house"}},
+        {2, 0, {"salty", "tooth", "inn"}},  // "inn" is the seventh third word as well as the fifth
         {200, 200, {"salty", "road", "tavern"}},
     };
     for (const Case& c : cases) {
