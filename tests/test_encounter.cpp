@@ -137,6 +137,18 @@ TEST(MonsterCheck, ElvenCloakPromptTakesOnlyReturn) {
     }
 }
 
+// A cloak of +0 never hides: rnd(20) + level - 1 is at least 1, even at its lowest draw.
+TEST(MonsterCheck, ACloakOfNoBonusNeverHides) {
+    Played r = play("", [] {
+        frozen_time();
+        gs.ch.items[ELVEN_CLOAK] = 0;
+        // Draws: meeting, kind, then the cloak's rnd(20) at its lowest.
+        set_fraction(0, 3, [] { return rnd(10) <= 3; });
+    }, monster_check);
+    EXPECT_FALSE(has(r.text, "not been noticed")) << r.text;
+    EXPECT_TRUE(has(r.text, "you have encountered")) << r.text;
+}
+
 // The reactions, each over the 1000 fractions of its charisma draw.
 struct ReactionCase {
     int16_t kind, chr;
