@@ -30,6 +30,7 @@ TEST(MonsterAttack, ToHitOverAllFractions) {
                 meet(c.kind, c.level, 10);
                 gs.ch.items[ARMOR] = c.armor;
                 gs.ch.items[SHIELD] = c.shield;
+                gs.ch.items[RING_PROTECTION] = 9;  // shown in the panel, but it protects from nothing
                 gs.ch.timers[PROT] = c.prot;
                 set_fraction(k);
             }, monster_attack);
