@@ -238,20 +238,26 @@ TEST(Reaction, AnElfThatDoesNotLikeYouMayStillRob) {
     EXPECT_FALSE(r.ended);
 }
 
-// Whatever ends a melee, evading included, the place counts as fought over.
+// Whatever ends a melee, evading included, the place counts as fought over;
+// but not when a dragon with nothing better to give fights instead.
 TEST(Reaction, AnEvadedMeleeStillMarksThePlaceFoughtOver) {
-    Played r = play("key e\n", [] {
-        meet(5, 2, 7);  // an orc: no reaction, a melee
-        set_fraction(0, 1, [] {
-            int16_t elf = rnd(60);
-            int16_t hobbit = rnd(60);
-            int16_t dragon = rnd(60);
-            return elf != 60 && hobbit != 60 && dragon != 60;
-        });
-    }, choose_reaction);
-    EXPECT_TRUE(has(r.text, "evade\n")) << r.text;
-    EXPECT_EQ(gs.ch.pursuer_kind[0], 5);
-    EXPECT_EQ(gs.monster_fought, 1);
+    for (int16_t kind : {int16_t{5}, DRAGON}) {
+        Played r = play("key e\n", [&] {
+            meet(kind, 2, 7);
+            for (int slot = SWORD; slot <= RING_PROTECTION; slot++) gs.ch.items[slot] = 9;
+            set_fraction(0, 1, [&] {
+                int16_t elf = rnd(60);
+                int16_t hobbit = rnd(60);
+                int16_t dragon = rnd(60);
+                if (kind != DRAGON) return elf != 60 && hobbit != 60 && dragon != 60;
+                int16_t favour = rnd(100);
+                return elf != 60 && hobbit != 60 && favour <= 33;
+            });
+        }, choose_reaction);
+        EXPECT_TRUE(has(r.text, "evade\n")) << r.text;
+        EXPECT_EQ(gs.ch.pursuer_kind[0], kind);
+        EXPECT_EQ(gs.monster_fought, kind != DRAGON) << kind;
+    }
 }
 
 TEST(Reaction, TheftTakesAWholeItemOrOneOfACount) {

@@ -332,6 +332,7 @@ TEST_F(Spells, PassWallStepsThroughAnythingButTheEdge) {
     EXPECT_EQ(out, "pass wall\ndirection>");
     EXPECT_EQ(gs.ch.pos_y, 100);
     EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.ch.spell_units, 96);  // paid all the same
 }
 
 TEST_F(Spells, WordOfRecallTakesEveryItem) {
