@@ -176,6 +176,40 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
         [ "$(head -c 8 $name.plr | tr -d '\0')" = $name ] || fail "$name.plr holds another name"
     fi
     ;;
+store_read_back)
+    # A whole short adventure in the terminal: a new character walks, is
+    # stored with F4, read back from the menu (which deletes its file), and
+    # the game is left with Ctrl-C at a dungeon prompt.
+    mkdir "$work/files" && cd "$work/files"
+    start_game
+    tm send-keys s
+    wait_for "<RET> to use stats"
+    tm send-keys Enter
+    wait_for "your name, noble sire?"
+    tm send-keys -l Brannoc
+    tm send-keys Enter
+    wait_for "BrannocLVL 1" 15
+    tm send-keys d d
+    wait_for "or stay on the same level?"
+    tm send-keys s
+    sleep 0.5
+    panel=$(tm capture-pane -p | head -12 | cut -c24-40)
+    tm send-keys F4
+    wait_for "$MENU" 15
+    [ "$(ls -A)" = Brannoc.plr ] || fail "files after F4: $(ls -A)"
+    [ "$(stat -c %s Brannoc.plr)" = 466 ] || fail "Brannoc.plr has $(stat -c %s Brannoc.plr) bytes"
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l Brannoc
+    tm send-keys Enter
+    wait_for "BrannocLVL 1" 15
+    wait_for "or stay on the same level?"
+    [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
+    [ "$(tm capture-pane -p | head -12 | cut -c24-40)" = "$panel" ] || fail "the panel read back differs from the one stored"
+    tm send-keys C-c
+    expect_restored
+    [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
+    ;;
 *)
     fail "no such case: $case_name"
     ;;
