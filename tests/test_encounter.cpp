@@ -293,6 +293,9 @@ TEST(Reaction, GiftRaisesABonusUpToTheMonstersLevel) {
             if (gs.ch.items[slot] == before[slot]) continue;
             changed++;
             EXPECT_GT(gs.ch.items[slot], before[slot]);
+            // The gift's message keeps "a" before every item name.
+            std::string gift = std::string("it gives you a ") + item_name[slot] + " +" + std::to_string(gs.ch.items[slot]);
+            EXPECT_NE(r.text.find(gift), std::string::npos) << r.text;
             // Equal to the level, rnd(0) gives 1.
             EXPECT_LE(gs.ch.items[slot], std::max(6, before[slot] + 1));
         }
