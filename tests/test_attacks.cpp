@@ -30,6 +30,7 @@ TEST(MonsterAttack, ToHitOverAllFractions) {
                 meet(c.kind, c.level, 10);
                 gs.ch.items[ARMOR] = c.armor;
                 gs.ch.items[SHIELD] = c.shield;
+                gs.ch.items[RING_PROTECTION] = 9;  // shown in the panel, but it protects from nothing
                 gs.ch.timers[PROT] = c.prot;
                 set_fraction(k);
             }, monster_attack);
@@ -117,6 +118,23 @@ TEST(MonsterAttack, DrainHalvesExperienceUnlessProtected) {
         EXPECT_EQ(has(r.text, "it drains a level!!!\n"), c.drains) << c.kind << " " << c.drain_k << r.text;
         EXPECT_EQ(experience(), c.drains ? 4500.0 : 9000.0);
     }
+}
+
+// A kind that can neither drain nor paralyse still draws for both after a hit,
+// so its blows use up the same chances as a vampire's.
+TEST(MonsterAttack, EveryHitDrawsForDrainAndParalysis) {
+    int32_t seed = 0;
+    Played r = play("", [&] {
+        meet(ORC, 20, 10);
+        hit_then(0);
+        seed = gs.rnd_seed;
+    }, monster_attack);
+    EXPECT_TRUE(has(r.text, "it does ")) << r.text;
+    EXPECT_FALSE(has(r.text, "drains") || has(r.text, "parylized")) << r.text;
+    int32_t after = gs.rnd_seed;
+    gs.rnd_seed = seed;
+    for (int i = 0; i < 5; i++) rnd_fraction();  // to-hit, two for the damage, drain, paralysis
+    EXPECT_EQ(after, gs.rnd_seed);
 }
 
 TEST(MonsterAttack, LevelOneCharacterDrainedDies) {

@@ -129,11 +129,14 @@ TEST_F(CharFile, StoreAndReadEveryByte) {
 
     std::memset(&gs.ch, 0, sizeof gs.ch);
     std::strcpy(gs.ch.char_name, "Brannocs");
+    gs.demo_mode = 1;  // left from a game with the demonstration character
     Transcript t;
     int32_t start = tick_count;
     // The name typed only chooses the file; the longer stored name comes back.
     EXPECT_EQ(read_character(gs.ch.char_name), 1);
     EXPECT_EQ(record_bytes(), stored);
+    // Reading does not touch the flag: the idle time-out stays off for this character.
+    EXPECT_EQ(gs.demo_mode, 1);
     EXPECT_EQ(t.text(), "reading Brannocs.plr\nBrannocseven read\ncharacter removed from disk");
     EXPECT_EQ(tick_count - start, 18);
     EXPECT_TRUE(entries().empty());

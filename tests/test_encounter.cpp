@@ -80,6 +80,25 @@ TEST(MonsterCheck, ForcedMonsterKeepsItsFieldsAndTimeStopSparesOnlyGiantsAndDwar
     }
 }
 
+// The invisibility draw is made even for a forced monster, which it cannot stop.
+TEST(MonsterCheck, InvisibilityStillDrawsForAForcedMonster) {
+    for (int16_t invisible : {0, 1}) {
+        int32_t seed = 0;
+        play("", [&] {
+            frozen_time();
+            gs.ch.timers[INVS] = invisible;
+            meet(TROLL, 7, 33);
+            gs.monster_forced = 1;
+            seed = gs.rnd_seed;
+        }, monster_check);
+        int32_t after = gs.rnd_seed;
+        gs.rnd_seed = seed;
+        if (invisible) rnd_fraction();
+        EXPECT_EQ(after, gs.rnd_seed) << invisible;
+        EXPECT_EQ(gs.monster_kind, TROLL);
+    }
+}
+
 TEST(MonsterCheck, FearSendsAFighterOrWorseForTheWeakest) {
     // Draws: meeting, kind (a gnoll to a hobbit), replacement.
     std::set<int16_t> kinds;
@@ -116,6 +135,18 @@ TEST(MonsterCheck, ElvenCloakPromptTakesOnlyReturn) {
         EXPECT_EQ(gs.monster_level != 0, c.met) << c.script;
         EXPECT_EQ(has(r.text, "you have encountered"), c.met);
     }
+}
+
+// A cloak of +0 never hides: rnd(20) + level - 1 is at least 1, even at its lowest draw.
+TEST(MonsterCheck, ACloakOfNoBonusNeverHides) {
+    Played r = play("", [] {
+        frozen_time();
+        gs.ch.items[ELVEN_CLOAK] = 0;
+        // Draws: meeting, kind, then the cloak's rnd(20) at its lowest.
+        set_fraction(0, 3, [] { return rnd(10) <= 3; });
+    }, monster_check);
+    EXPECT_FALSE(has(r.text, "not been noticed")) << r.text;
+    EXPECT_TRUE(has(r.text, "you have encountered")) << r.text;
 }
 
 // The reactions, each over the 1000 fractions of its charisma draw.
@@ -187,6 +218,48 @@ TEST(Reaction, DragonGivesByCharisma) {
     }
 }
 
+// An elf that does not take to the character falls through to the other
+// reactions: on its own 1 in 60 it may rob like a hobbit.
+TEST(Reaction, AnElfThatDoesNotLikeYouMayStillRob) {
+    Played r = play("", [] {
+        gs.ch.stats[CHR] = 3;
+        gs.ch.items[POTION_HEALING] = 2;
+        meet(ELF, 2, 5);
+        set_fraction(0, 1, [] {
+            int16_t elf = rnd(60);
+            int16_t liking = rnd(20);
+            int16_t hobbit = rnd(60);
+            int16_t greed = rnd(100);
+            return elf != 60 && liking > 3 && hobbit == 60 && greed >= 15;
+        });
+    }, choose_reaction);
+    EXPECT_TRUE(has(r.text, "the elf makes a quick move\nit steals a potion of healing\n")) << r.text;
+    EXPECT_EQ(gs.ch.items[POTION_HEALING], 1);
+    EXPECT_FALSE(r.ended);
+}
+
+// Whatever ends a melee, evading included, the place counts as fought over;
+// but not when a dragon with nothing better to give fights instead.
+TEST(Reaction, AnEvadedMeleeStillMarksThePlaceFoughtOver) {
+    for (int16_t kind : {int16_t{5}, DRAGON}) {
+        Played r = play("key e\n", [&] {
+            meet(kind, 2, 7);
+            for (int slot = SWORD; slot <= RING_PROTECTION; slot++) gs.ch.items[slot] = 9;
+            set_fraction(0, 1, [&] {
+                int16_t elf = rnd(60);
+                int16_t hobbit = rnd(60);
+                int16_t dragon = rnd(60);
+                if (kind != DRAGON) return elf != 60 && hobbit != 60 && dragon != 60;
+                int16_t favour = rnd(100);
+                return elf != 60 && hobbit != 60 && favour <= 33;
+            });
+        }, choose_reaction);
+        EXPECT_TRUE(has(r.text, "evade\n")) << r.text;
+        EXPECT_EQ(gs.ch.pursuer_kind[0], kind);
+        EXPECT_EQ(gs.monster_fought, kind != DRAGON) << kind;
+    }
+}
+
 TEST(Reaction, TheftTakesAWholeItemOrOneOfACount) {
     struct Case {
         int16_t slot, before, after;
@@ -220,6 +293,9 @@ TEST(Reaction, GiftRaisesABonusUpToTheMonstersLevel) {
             if (gs.ch.items[slot] == before[slot]) continue;
             changed++;
             EXPECT_GT(gs.ch.items[slot], before[slot]);
+            // The gift's message keeps "a" before every item name.
+            std::string gift = std::string("it gives you a ") + item_name[slot] + " +" + std::to_string(gs.ch.items[slot]);
+            EXPECT_NE(r.text.find(gift), std::string::npos) << r.text;
             // Equal to the level, rnd(0) gives 1.
             EXPECT_LE(gs.ch.items[slot], std::max(6, before[slot] + 1));
         }

@@ -181,6 +181,25 @@ TEST(Pursuit, PopCopiesTheLastEntryAndAnEmptyTopMeetsNothing) {
     });
 }
 
+// Kind 0 marks an empty entry of the stack, so an evaded gnoll never follows:
+// its level and hit points are pushed, but a stay meets nothing.
+TEST(Pursuit, AnEvadedGnollNeverFollows) {
+    Played r = play("key e\n", [] {
+        meet(0, 3, 9);
+        set_fraction(0);
+    }, [] {
+        melee();
+        EXPECT_EQ(gs.ch.pursuer_kind[0], 0);
+        EXPECT_EQ(gs.ch.pursuer_level[0], 3);
+        EXPECT_EQ(screen.cells[0][22].code, ' ');
+        pop_pursuer();
+    });
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(has(r.text, "evade\n")) << r.text;
+    EXPECT_EQ(gs.monster_forced, 0);
+    EXPECT_EQ(count_of(r.text, "you have encountered"), 0);
+}
+
 TEST(Evade, RootedByDexterityAndBoots) {
     struct Case {
         int16_t dex, boots;

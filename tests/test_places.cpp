@@ -94,6 +94,7 @@ TEST(Inn, NamedByThePlaceOfItsStairway) {
         {187, 191, {"fine", "meade", "meadhall"}},
         {0, 0, {"salty", "road", "tavern"}},
         {5, 0, {"salty", "demon", "house"}},
+        {2, 0, {"salty", "tooth", "inn"}},  // "inn" is the seventh third word as well as the fifth
         {200, 200, {"salty", "road", "tavern"}},
     };
     for (const Case& c : cases) {
@@ -247,7 +248,11 @@ TEST(Fountain, OutcomesOverTheDraws) {
         }
         EXPECT_EQ(has(text, "you feel refreshed!"), c.outcome == REFRESHED || c.outcome == DRUNK) << what;
         EXPECT_EQ(gs.ch.timers[DRNK] > 0, c.outcome == DRUNK) << what;
+        // Starting the drunk timer clears the message area: the warning is wiped at once.
+        EXPECT_EQ(has(text, "actually you're drunk!!"), c.outcome == DRUNK) << what;
+        EXPECT_FALSE(has(screen_text(), "drunk")) << screen_text();
         EXPECT_EQ(gs.ch.items[SWORD] == 0, c.outcome == DISPOSSESSED) << what;
+        EXPECT_EQ(has(text, "you have been disposessed!!"), c.outcome == DISPOSSESSED) << what;
         if (c.outcome == DISPOSSESSED) {
             for (int16_t item : gs.ch.items) EXPECT_EQ(item, 0);
             // The whole screen was cleared and drawn anew.
@@ -553,6 +558,9 @@ TEST(Altar, PunishmentSendsAnUndeadOfTheDepth) {
         gs.rnd_seed = seed * 24007;
         play([] { altar_punishment(); });
         ASSERT_TRUE(is_undead(gs.monster_kind)) << gs.monster_kind;
+        // The monster check leaves the loop at the treasure check, after which
+        // the altar is offered again.
+        EXPECT_EQ(gs.turn_phase, 4);
         seen[gs.monster_kind]++;
         EXPECT_GE(gs.monster_level, 1);
         EXPECT_LE(gs.monster_level, 11);

@@ -18,6 +18,8 @@
 #include "console/keyboard.h"
 #include "console/sound.h"
 #include "console/speaker_synth.h"
+#include "game/random.h"
+#include "game/state.h"
 
 namespace {
 
@@ -218,6 +220,23 @@ TEST(Effects, EachNumberPlaysItsSoundAndWaits) {
         }
         // The tick went on while the sound played.
         EXPECT_EQ(tick_count - ticks_before, end / CLOCK_UNITS_PER_TICK - start / CLOCK_UNITS_PER_TICK) << c.n;
+    }
+}
+
+// The jitter takes its tones from the game's own generator, so a spell's sound
+// moves on every chance that follows it: 150 + 100 draws for each jitter.
+TEST(Effects, TheJitterDrawsFromTheGamesGenerator) {
+    struct Case {
+        int n, draws;
+    };
+    for (const Case& c : {Case{55, 250}, Case{31, 250}, Case{11, 0}}) {
+        ASSERT_TRUE(headless_begin(""));
+        gs.rnd_seed = 1234567;
+        EXPECT_FALSE(run_to_end([&] { play_effect(c.n); }));
+        int32_t after = gs.rnd_seed;
+        gs.rnd_seed = 1234567;
+        for (int i = 0; i < c.draws; i++) rnd_fraction();
+        EXPECT_EQ(after, gs.rnd_seed) << c.n;
     }
 }
 

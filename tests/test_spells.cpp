@@ -162,6 +162,26 @@ TEST_F(Spells, TheListShowsTheSpellsInTwoColumns) {
     EXPECT_NE(out.find("astral walk\n"), std::string::npos);
 }
 
+// The book's own short spellings, as the lists show them.
+TEST_F(Spells, TheListsKeepTheBooksShortSpellings) {
+    struct Case {
+        char level;
+        int row;
+        const char* line;
+    };
+    const Case cases[] = {
+        {'2', 22, "3 cause light wnds  6 strength          "},
+        {'3', 21, "2 cure serious wnds 5 hold monster      "},
+        {'3', 22, "3 continual light   6 phantsml forces   "},
+        {'4', 22, "3 cause serious wnd 6 finger of death   "},
+    };
+    for (const Case& c : cases) {
+        begin(std::string("key ") + c.level + "\nkey =\nscreen\n");
+        run_to_end([] { cast_dialogue(); });
+        EXPECT_EQ(row_of(headless.output, c.row), c.line) << c.level;
+    }
+}
+
 TEST_F(Spells, AnyOtherKeyAtTheListGoesBackToTheSpellPrompt) {
     begin("key 1\nkey x\nkey q\nkey 4\n");
     std::string out = run([] { cast_dialogue(); });
@@ -312,6 +332,7 @@ TEST_F(Spells, PassWallStepsThroughAnythingButTheEdge) {
     EXPECT_EQ(out, "pass wall\ndirection>");
     EXPECT_EQ(gs.ch.pos_y, 100);
     EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.ch.spell_units, 96);  // paid all the same
 }
 
 TEST_F(Spells, WordOfRecallTakesEveryItem) {

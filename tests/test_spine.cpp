@@ -223,3 +223,32 @@ TEST(Spine, ThePursuitColumnShowsTheStackOfACharacterReadBack) {
     EXPECT_EQ(screen.cells[0][22].code, '@');
     EXPECT_EQ(screen.cells[19][22].code, '@');
 }
+
+// Falling on one's sword is a death like any other: a running raise-dead timer
+// brings the character back.
+TEST(Spine, AQuitCharacterIsRaisedFromTheDead) {
+    for (int32_t seed = 0; seed < 3000; seed++) {
+        ASSERT_TRUE(headless_begin("key q\nkey y\n"));
+        for (int16_t& s : gs.ch.stats) s = 10;
+        gs.ch.stats[CON] = 17;  // the raise never fails
+        gs.ch.char_level = gs.ch.dungeon_level = 1;
+        gs.ch.hp = gs.ch.hp_max = 20;
+        gs.ch.pos_x = 39;
+        gs.ch.pos_y = 12;  // a plain place south of the start
+        gs.ch.timers[RSED] = 30000;
+        gs.rnd_seed = seed * 7919;
+        Transcript t;
+        run_to_end(play_loop);
+        std::string text = t.text();
+        // Only runs whose first prompt took the q: no monster or treasure asked for a key.
+        if (text.find("->quit") == std::string::npos) continue;
+        EXPECT_NE(text.find("good bye cruel world!!raise dead!\nit works!!"), std::string::npos) << text;
+        EXPECT_EQ(gs.player_dead, 0);
+        EXPECT_EQ(gs.ch.stats[CON], 16);
+        // Play goes on with a new turn at the same place.
+        EXPECT_EQ(gs.ch.pos_y, 12);
+        EXPECT_NE(gs.turn_phase, 0);
+        return;
+    }
+    FAIL() << "no seed reached the prompt";
+}

@@ -76,6 +76,29 @@ TEST(Pile, LeftAloneOrTrapped) {
     EXPECT_FALSE(has(r.text, "worth"));
 }
 
+// A pursuer that catches up after a pile is met inside the treasure check, and
+// its monster check sends the loop back to a second treasure check.
+TEST(Pile, APursuerCatchingUpBringsASecondTreasureCheck) {
+    Played r = play("key enter\n", [] {
+        gs.ch.timers[TMST] = 5;  // frozen when it comes: no melee prompt
+        gs.ch.pursuer_kind[0] = 5;
+        gs.ch.pursuer_level[0] = 3;
+        gs.ch.pursuer_hp[0] = 8;
+        gs.treasure_level = 2;
+        gs.turn_phase = 5;  // as the treasure check left it
+        // Draws: the kind (silver), the worth, then rnd(2) = 2 for the pursuer.
+        set_fraction(300, 1, [] {
+            rnd_fraction();
+            rnd_fraction();
+            return rnd(2) == 2;
+        });
+    }, find_pile);
+    EXPECT_TRUE(has(r.text, "you have encountered a level 3 orc\n")) << r.text;
+    EXPECT_EQ(gs.monster_kind, 5);
+    EXPECT_EQ(gs.ch.pursuer_kind[0], 0);
+    EXPECT_EQ(gs.turn_phase, 4);
+}
+
 TEST(Chest, TrappedChestExplodesBeforeTheCobwebs) {
     // Draws: the blast rnd(6 x 2 x level), the amount, then the cobwebs (rnd(10) = 10).
     Played r = play("key enter\n", [] {

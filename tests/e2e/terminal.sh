@@ -25,6 +25,29 @@ expect_status() {
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
 }
 
+# The name, level and attributes on the panel (hit points and the rest can
+# change as soon as a monster is met).
+character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
+
+# Answers whatever the dungeon asks, cautiously (stay on the stairs, do not
+# walk in, evade), until the game waits for a command: "->" alone on the
+# first line of the messages.
+to_command_prompt() {
+    local deadline=$((SECONDS + 30)) line
+    while [ $SECONDS -lt $deadline ]; do
+        line=$(tm capture-pane -p | sed -n 21p | sed 's/ *$//')
+        case "$(pane_text)" in
+        *"the same level?"*) tm send-keys s ;;
+        *"fight, cast, or evade:"*) tm send-keys e ;;
+        *"descend?"* | *"to walk in:"*) tm send-keys n ;;
+        *"any key"*) tm send-keys Space ;;
+        *) [ "$line" = "->" ] && return ;;
+        esac
+        sleep 0.3
+    done
+    fail "the game never came back to its command prompt"
+}
+
 start_game() {
     start_in_pane 80 25 "$game"
     wait_for "$MENU"
@@ -179,7 +202,8 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
 store_read_back)
     # A whole short adventure in the terminal: a new character walks, is
     # stored with F4, read back from the menu (which deletes its file), and
-    # the game is left with Ctrl-C at a dungeon prompt.
+    # the game is left with Ctrl-C at a dungeon prompt. Waiting at a prompt
+    # stirs the game's chances, so what the walk meets varies from run to run.
     mkdir "$work/files" && cd "$work/files"
     start_game
     tm send-keys s
@@ -189,11 +213,12 @@ store_read_back)
     tm send-keys -l Brannoc
     tm send-keys Enter
     wait_for "BrannocLVL 1" 15
-    tm send-keys d d
-    wait_for "or stay on the same level?"
-    tm send-keys s
-    sleep 0.5
-    panel=$(tm capture-pane -p | head -12 | cut -c24-40)
+    for move in d d x; do
+        to_command_prompt
+        tm send-keys $move
+    done
+    to_command_prompt
+    panel=$(character_panel)
     tm send-keys F4
     wait_for "$MENU" 15
     [ "$(ls -A)" = Brannoc.plr ] || fail "files after F4: $(ls -A)"
@@ -203,9 +228,10 @@ store_read_back)
     tm send-keys -l Brannoc
     tm send-keys Enter
     wait_for "BrannocLVL 1" 15
-    wait_for "or stay on the same level?"
+    read_back=$(character_panel)
+    [ "$read_back" = "$panel" ] || fail "the character read back differs from the one stored: [$panel] [$read_back]"
     [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
-    [ "$(tm capture-pane -p | head -12 | cut -c24-40)" = "$panel" ] || fail "the panel read back differs from the one stored"
+    to_command_prompt
     tm send-keys C-c
     expect_restored
     [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
