@@ -25,6 +25,19 @@ expect_status() {
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
 }
 
+# new_character [NAME]: from the title menu into the dungeon with the first
+# roll; no name gives the demonstration character.
+new_character() {
+    start_game
+    tm send-keys s
+    wait_for "<RET> to use stats"
+    tm send-keys Enter
+    wait_for "your name, noble sire?"
+    [ $# = 0 ] || tm send-keys -l "$1"
+    tm send-keys Enter
+    wait_for "${1:-}LVL 1" 15
+}
+
 # The name, level and attributes on the panel (hit points and the rest can
 # change as soon as a monster is met).
 character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
@@ -175,15 +188,9 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     # A character in the dungeon outlives its terminal: it is stored as F4
     # would store it, the demonstration character excepted.
     mkdir "$work/files" && cd "$work/files"
-    start_game
-    tm send-keys s
-    wait_for "<RET> to use stats"
-    tm send-keys Enter
-    wait_for "your name, noble sire?"
     name=Brannoc
-    [ $case_name = keep_demo ] && name=demo || tm send-keys -l $name
-    tm send-keys Enter
-    wait_for "LVL 1" 15
+    [ $case_name = keep_demo ] && name=
+    new_character $name
     tm send-keys d d
     sleep 1
     case $case_name in
@@ -205,14 +212,7 @@ store_read_back)
     # the game is left with Ctrl-C at a dungeon prompt. Waiting at a prompt
     # stirs the game's chances, so what the walk meets varies from run to run.
     mkdir "$work/files" && cd "$work/files"
-    start_game
-    tm send-keys s
-    wait_for "<RET> to use stats"
-    tm send-keys Enter
-    wait_for "your name, noble sire?"
-    tm send-keys -l Brannoc
-    tm send-keys Enter
-    wait_for "BrannocLVL 1" 15
+    new_character Brannoc
     for move in d d x; do
         to_command_prompt
         tm send-keys $move
