@@ -35,6 +35,7 @@ TEST_F(Hangup, OnlyACharacterInPlayIsKept) {
         {"hangup\n", false},                                       // the title menu
         {"key s\nhangup\n", false},                                // the roll screen
         {"key s\nkey enter\ntype Bran\nhangup\n", false},          // still naming
+        {std::string(CREATE) + "key s\nkey q\nkey y\nhangup\n", false},  // dead, asked to play again
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.script);
@@ -50,4 +51,22 @@ TEST_F(Hangup, OnlyACharacterInPlayIsKept) {
         EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
         fs::remove("Brannocs.plr");
     }
+}
+
+// Closed in a melee: the fight ends as an evasion ends it, so the monster is
+// kept at the top of the pursuit stack of the stored character.
+TEST_F(Hangup, AMeleeInProgressEndsAsAnEvasion) {
+    // Bran's first step north meets a spectre, and the game asks him to fight.
+    const char* script =
+        "key s\npolls 1134\nkey space\nkey enter\ntype Bran\nkey enter\nkey s\npolls 10\nkey w\nhangup\n";
+    DriverResult result = run_script_text(script, {});
+    ASSERT_EQ(result.status, 0) << result.error;
+    ASSERT_NE(gs.monster_kind, 0);
+    std::ifstream in("Bran.plr", std::ios::binary);
+    CharacterRecord stored{};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(&stored), sizeof stored));
+    EXPECT_EQ(stored.pursuer_kind[0], gs.monster_kind);
+    EXPECT_EQ(stored.pursuer_level[0], gs.monster_level);
+    EXPECT_EQ(stored.pursuer_hp[0], gs.monster_hp);
+    EXPECT_EQ(stored.pos_y, gs.ch.pos_y);
 }
