@@ -19,7 +19,7 @@
 #include "console/screen.h"
 #include "game/char_file.h"
 #include "game/state.h"
-#include "tests/scratch_dir.h"
+#include "console/headless/scratch_dir.h"
 #include "tests/transcript.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "console/headless/driver.h"
 #include "game/state.h"
-#include "tests/scratch_dir.h"
+#include "console/headless/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

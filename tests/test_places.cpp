@@ -15,7 +15,7 @@
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
-#include "tests/scratch_dir.h"
+#include "console/headless/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

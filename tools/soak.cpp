@@ -36,6 +36,7 @@
 #include "console/backend.h"
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
+#include "console/headless/scratch_dir.h"
 #include "console/screen.h"
 #include "game/state.h"
 
@@ -147,7 +148,6 @@ bool write_script(const std::string& file, const GameKeys& g) {
 
 // The game being played, for the checks and the messages.
 struct Watch {
-    uint64_t seed = 0, game = 0;
     const GameKeys* keys = nullptr;
     int64_t last_tick = 0;  // headless.ticks when the last key was read
     int64_t writes = 0, calls = 0;
@@ -311,8 +311,6 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     static const Backend backend_watched = watched_backend();
     GameKeys keys = make_keys(seed, game, budget);
     watch = Watch{};
-    watch.seed = seed;
-    watch.game = game;
     watch.keys = &keys;
     std::snprintf(failure_prefix, sizeof failure_prefix, "soak: game %llu seed %llu key ",
                   static_cast<unsigned long long>(game), static_cast<unsigned long long>(seed));
@@ -320,23 +318,20 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
                   "replay: %s --seed %llu --game %llu --keys %d --script game.keys; dungeon_script < game.keys\n",
                   program, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(game), budget);
 
-    std::filesystem::path home = std::filesystem::current_path();
-    std::string dir = (scratch_base() / "karth-soak-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        std::perror("dungeon_soak: mkdtemp");
-        std::exit(2);
-    }
-    std::filesystem::current_path(dir);
     bool failed = false;
-    try {
-        run_events(keys.events, &backend_watched);
-        check_screen();
-    } catch (SoakFailure&) {
-        failed = true;
+    {
+        ScratchDir scratch{"soak", scratch_base()};
+        if (scratch.dir.empty()) {
+            std::perror("dungeon_soak: mkdtemp");
+            std::exit(2);
+        }
+        try {
+            run_events(keys.events, &backend_watched);
+            check_screen();
+        } catch (SoakFailure&) {
+            failed = true;
+        }
     }
-    std::filesystem::current_path(home);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     if (failed) {
         std::fprintf(stderr, "%s%zu: %s\n%s", failure_prefix, headless.next, watch.failure.c_str(), replay_line);
         return -1;

@@ -1,5 +1,7 @@
-// A fresh directory under /tmp to work in, so character files never land in
-// the source or build tree; the old working directory comes back at the end.
+// A fresh directory to work in (under /tmp unless another base is named), so
+// character files never land in the source or build tree; the old working
+// directory comes back, and the scratch one goes, at the end. `dir` is empty
+// when no directory could be made.
 #pragma once
 #include <stdlib.h>
 
@@ -9,8 +11,8 @@
 struct ScratchDir {
     std::filesystem::path home = std::filesystem::current_path();
     std::string dir;
-    explicit ScratchDir(const std::string& name) {
-        std::string pattern = "/tmp/karth-" + name + "-XXXXXX";
+    explicit ScratchDir(const std::string& name, const std::filesystem::path& base = "/tmp") {
+        std::string pattern = (base / ("karth-" + name + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) dir = pattern;
         if (!dir.empty()) std::filesystem::current_path(dir);
     }
