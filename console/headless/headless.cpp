@@ -144,6 +144,17 @@ static void empty_poll() {
 }
 
 static bool key_waiting() {
+    // The keys thrown away after a picture loads: only a key whose polls have
+    // run out is there; dumps wait, and a script used up does not end the run.
+    if (discarding_keys) {
+        if (headless.next < headless.events.size()) {
+            ScriptEvent& e = headless.events[headless.next];
+            if (e.kind == ScriptEvent::KEY && e.polls == 0) return true;
+            if (e.kind == ScriptEvent::KEY) e.polls--;
+        }
+        empty_poll();
+        return false;
+    }
     run_dumps();
     // A key that will never come: the run is over.
     if (headless.next == headless.events.size()) devices_shutdown();
