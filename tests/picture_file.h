@@ -43,8 +43,10 @@ inline int pixel_value(char letter) {
 inline std::string frame_bytes(const std::vector<std::string>& rows) {
     std::string bytes(PICTURE_SIDE * PICTURE_SIDE / 4, '\0');
     for (size_t y = 0; y < rows.size() && y < PICTURE_SIDE; y++)
-        for (size_t x = 0; x < rows[y].size() && x < PICTURE_SIDE; x++)
-            bytes[y * 9 + x / 4] = static_cast<char>(bytes[y * 9 + x / 4] | pixel_value(rows[y][x]) << (6 - 2 * (x % 4)));
+        for (size_t x = 0; x < rows[y].size() && x < PICTURE_SIDE; x++) {
+            char& byte = bytes[y * 9 + x / 4];
+            byte = static_cast<char>(byte | pixel_value(rows[y][x]) << (6 - 2 * (x % 4)));
+        }
     return bytes;
 }
 

@@ -37,7 +37,10 @@ PictureText committed(const std::string& name) {
 }
 
 void copy_committed(std::initializer_list<const char*> names) {
-    for (const char* name : names) fs::copy_file(committed_dir / (std::string(name) + ".i4n"), std::string(name) + ".i4n");
+    for (const char* name : names) {
+        std::string file = std::string(name) + ".i4n";
+        fs::copy_file(committed_dir / file, file);
+    }
 }
 
 void write_picture(const std::string& name, const PictureText& p) { write_file(name + ".i4n", picture_bytes(p)); }
@@ -73,8 +76,9 @@ int lit_pixels() {
 // The 36 x 36 pixels at a picture position, one digit a pixel.
 std::string bitmap_area(int row, int col) {
     std::string s;
+    int left = 4 * (col / 2);
     for (int y = row; y < row + PICTURE_SIDE; y++)
-        for (int x = 4 * (col / 2); x < 4 * (col / 2) + PICTURE_SIDE; x++) s += static_cast<char>('0' + bitmap_pixel(x, y));
+        for (int x = left; x < left + PICTURE_SIDE; x++) s += static_cast<char>('0' + bitmap_pixel(x, y));
     return s;
 }
 
