@@ -16,16 +16,12 @@ const uint8_t GlyphTable[GLYPH_TABLE_CODES * 8] = {
 
 int16_t highlight_glyph;
 
-// The glyphs of the codes from 128 up; none until the table is installed.
+// The glyphs of the codes from 128 up: none but while the table is installed.
 static const uint8_t* upper_glyphs;
-static const uint8_t* previous_upper_glyphs;
 
-void glyph_table_install() {
-    previous_upper_glyphs = upper_glyphs;
-    upper_glyphs = GlyphTable;
-}
+void glyph_table_install() { upper_glyphs = GlyphTable; }
 
-void glyph_table_restore() { upper_glyphs = previous_upper_glyphs; }
+void glyph_table_restore() { upper_glyphs = nullptr; }
 
 const uint8_t* glyph_rows(int code) {
     static const uint8_t blank[8] = {};

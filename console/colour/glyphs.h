@@ -18,7 +18,7 @@ extern const uint8_t GlyphTable[GLYPH_TABLE_CODES * 8];
 extern int16_t highlight_glyph;
 
 // Makes GlyphTable the glyphs of the codes 128 to 255, and gives them back
-// the glyphs they had before.
+// the glyphs they had before the game started: none.
 void glyph_table_install();
 void glyph_table_restore();
 // The eight rows of a code as the display draws it; blank where it has none.
