@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "console/devices.h"
-#include "console/headless/bitmap_png.h"
+#include "console/headless/png_file.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/state.h"
