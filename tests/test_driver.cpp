@@ -190,7 +190,9 @@ TEST(Driver, ScreenDumpShowsColourGlyphs) {
 TEST(Driver, BitmapDumpIsAFourColourIndexedPng) {
     const std::string file = testing::TempDir() + "driver_bitmap.png";
     std::remove(file.c_str());
-    DriverResult r = run_script_text("key s\nbitmap " + file + "\n", {"", "", true});
+    // The loads of the start-up ("you", "blank") and of the title's clear
+    // ("you" again) each throw away a waiting key; three empty polls keep the "s".
+    DriverResult r = run_script_text("polls 3\nkey s\nbitmap " + file + "\n", {"", "", true});
     ASSERT_EQ(r.status, 0) << r.error;
     EXPECT_EQ(r.output, "");
     PngImage png = read_png(file);
