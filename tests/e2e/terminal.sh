@@ -196,14 +196,16 @@ key_codes)
     expect_restored
     ;;
 escape_at_once)
-    # Escape alone must not wait long for the rest of a key sequence.
+    # Escape alone must not wait long for the rest of a key sequence. The
+    # wait is timed by the program, from the moment the byte can be read, so
+    # that no delay of tmux or of a busy machine is counted.
     start_in_pane 80 25 "$keys_tool"
     wait_for "keys:"
-    start=$(date +%s%N)
     tm send-keys Escape
-    wait_for "keys: 27"
-    took_ms=$((($(date +%s%N) - start) / 1000000))
-    [ $took_ms -lt 900 ] || fail "Escape took $took_ms ms to arrive"
+    wait_for " ms"
+    took_ms=$(pane_text | grep -o 'keys: 27 after [0-9]* ms' | tr -dc 0-9 | cut -c3-)
+    [ -n "$took_ms" ] || fail "no Escape alone"
+    [ "$took_ms" -lt 900 ] || fail "Escape was held $took_ms ms"
     tm send-keys q
     expect_restored
     ;;
