@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,8 +122,33 @@ TEST(PictureSet, PlayersOwnPictureInTheCurrentDirectoryWins) {
               0);
 }
 
-// The map window as a colour game leaves it after each showing; the committed
-// PNGs in tests/picture_set/ are accepted by running with KARTH_ACCEPT_PICTURES=1.
+// The committed screens in tests/picture_set/ are accepted by running with
+// KARTH_ACCEPT_PICTURES=1.
+void expect_committed_screen(const std::string& dump) {
+    std::string committed = std::string(KARTH_SOURCE_DIR) + "/tests/picture_set/" + dump + ".png";
+    if (std::getenv("KARTH_ACCEPT_PICTURES")) fs::copy_file(dump + ".png", committed, fs::copy_options::overwrite_existing);
+    PngImage got = read_png(dump + ".png"), want = read_png(committed);
+    ASSERT_TRUE(got.ok && want.ok) << dump;
+    EXPECT_EQ(got.pixels, want.pixels) << dump << ": compare " << fs::current_path() / (dump + ".png") << " with "
+                                       << committed;
+}
+
+// A whole game on the driver with the set: an item, a monster, and the sleep
+// spell's cloud lying on it.
+TEST(PictureSet, ScriptedColourGameShowsTheCommittedScreens) {
+    std::ifstream keys(std::string(KARTH_SOURCE_DIR) + "/tests/picture_set/giant.keys");
+    ScratchDir scratch{"picture-script"};
+    DriverOptions options;
+    options.colour = true;
+    options.pictures = set_dir;
+    DriverResult result = run_script(keys, options);
+    ASSERT_EQ(result.status, 0) << result.error;
+    EXPECT_NE(result.output.find("press <ret> to kill:"), std::string::npos);
+    for (const char* dump : {"ring", "giant", "giant_asleep"}) expect_committed_screen(dump);
+}
+
+// The map window as a colour game leaves it after each showing, the game's
+// functions called one after another.
 TEST(PictureSet, ColourGameDrawsTheCommittedScreens) {
     struct Step {
         const char* dump;
@@ -153,15 +179,10 @@ TEST(PictureSet, ColourGameDrawsTheCommittedScreens) {
     ScratchDir scratch{"picture-game"};
     begin_with_set();
     draw_player();
-    bool accept = std::getenv("KARTH_ACCEPT_PICTURES") != nullptr;
     for (const Step& step : steps) {
         step.show();
         for (int t = 0; t < 7; t++) animation_step();
-        std::string committed = std::string(KARTH_SOURCE_DIR) + "/tests/picture_set/" + step.dump + ".png";
-        std::string file = accept ? committed : std::string(step.dump) + ".png";
-        ASSERT_TRUE(write_bitmap_png(file));
-        PngImage got = read_png(file), want = read_png(committed);
-        ASSERT_TRUE(got.ok && want.ok) << step.dump;
-        EXPECT_EQ(got.pixels, want.pixels) << step.dump << ": compare " << file << " with " << committed;
+        ASSERT_TRUE(write_bitmap_png(std::string(step.dump) + ".png"));
+        expect_committed_screen(step.dump);
     }
 }
