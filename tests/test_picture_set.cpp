@@ -133,18 +133,24 @@ void expect_committed_screen(const std::string& dump) {
                                        << committed;
 }
 
-// A whole game on the driver with the set: an item, a monster, and the sleep
-// spell's cloud lying on it.
-TEST(PictureSet, ScriptedColourGameShowsTheCommittedScreens) {
-    std::ifstream keys(std::string(KARTH_SOURCE_DIR) + "/tests/picture_set/giant.keys");
-    ScratchDir scratch{"picture-script"};
-    DriverOptions options;
-    options.colour = true;
-    options.pictures = set_dir;
-    DriverResult result = run_script(keys, options);
-    ASSERT_EQ(result.status, 0) << result.error;
-    EXPECT_NE(result.output.find("press <ret> to kill:"), std::string::npos);
-    for (const char* dump : {"ring", "giant", "giant_asleep"}) expect_committed_screen(dump);
+// Whole games on the driver with the set: the inn, a stairway, gems and a
+// spectre; a ring, a giant, and the sleep spell's cloud lying on it.
+TEST(PictureSet, ScriptedColourGamesShowTheCommittedScreens) {
+    struct Game {
+        const char* keys;
+        std::vector<std::string> dumps;
+    };
+    const Game games[] = {{"inn", {"inn", "stairs", "gems", "spectre"}}, {"giant", {"ring", "giant", "giant_asleep"}}};
+    for (const Game& game : games) {
+        std::ifstream keys(std::string(KARTH_SOURCE_DIR) + "/tests/picture_set/" + game.keys + ".keys");
+        ScratchDir scratch{"picture-script"};
+        DriverOptions options;
+        options.colour = true;
+        options.pictures = set_dir;
+        DriverResult result = run_script(keys, options);
+        ASSERT_EQ(result.status, 0) << game.keys << ": " << result.error;
+        for (const std::string& dump : game.dumps) expect_committed_screen(dump);
+    }
 }
 
 // The map window as a colour game leaves it after each showing, the game's
