@@ -161,23 +161,23 @@ TEST(PictureSet, ColourGameDrawsTheCommittedScreens) {
         void (*show)();
     };
     const Step steps[] = {
-        {"treasure", [] { show_treasure_picture(2); }},
-        {"item", [] { show_item_picture(6); }},
-        {"feature", [] { show_feature_picture(FEATURE_FOUNTAIN, 0); }},
-        {"inn", [] { show_inn_picture(); }},
-        {"fireball", [] {
+        {"shown_treasure", [] { show_treasure_picture(2); }},
+        {"shown_item", [] { show_item_picture(6); }},
+        {"shown_feature", [] { show_feature_picture(FEATURE_FOUNTAIN, 0); }},
+        {"shown_inn", [] { show_inn_picture(); }},
+        {"shown_fireball", [] {
              show_monster_picture(19);
              play_effect(42);
          }},
-        {"lightning", [] {
+        {"shown_lightning", [] {
              show_monster_picture(11);
              play_effect(31);
          }},
-        {"holy_symbol", [] {
+        {"shown_holy_symbol", [] {
              show_monster_picture(12);
              play_effect(63);
          }},
-        {"teleport", [] {
+        {"shown_teleport", [] {
              show_feature_picture(FEATURE_TELEPORTER, 0);
              play_effect(51);
          }},
