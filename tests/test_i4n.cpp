@@ -66,6 +66,7 @@ TEST(I4n, BuildsWhatTheSourceSaysAndCheckReadsItWithTheGamesLoader) {
 TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
     ScratchDir scratch{"i4n-bad"};
     write_text("letters.txt", "frame\nwwxw\n");
+    write_text("binary.txt", std::string("frame\n\x01\xff\r\n", 9));
     write_text("sequence.txt", "sequence 0 2\nframe\nw\nframe\nw\n");
     write_text("loop.txt", "loop_to 3\nframe\nw\n");
     write_text("period.txt", "frame_period 0\nframe\nw\n");
@@ -84,6 +85,8 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
         {"", "usage: dungeon_i4n build SRC OUT.i4n | check FILE... | sheet FILE... --png OUT"},
         {"build letters.txt", "usage:"},
         {"build letters.txt x.i4n", "dungeon_i4n: letters.txt: line 2: cannot read \"wwxw\""},
+        {"build binary.txt x.i4n", "dungeon_i4n: binary.txt: line 2: cannot read \"???\""},
+        {"build /dev/zero x.i4n", "dungeon_i4n: /dev/zero: cannot be read"},
         {"build toolong.txt x.i4n", "dungeon_i4n: toolong.txt: line 2: cannot read"},
         {"build sequence.txt x.i4n", "dungeon_i4n: sequence.txt: sequence names frame 2 of 0 to 1"},
         {"build loop.txt x.i4n", "dungeon_i4n: loop.txt: loop_to 3 is outside the sequence 0 to 0"},

@@ -34,8 +34,9 @@ int fail(const std::string& what) {
 }
 
 int build(const char* source, const char* out) {
+    std::error_code ignored;
     std::ifstream in(source);
-    if (!in) return fail(std::string(source) + ": cannot be read");
+    if (!std::filesystem::is_regular_file(source, ignored) || !in) return fail(std::string(source) + ": cannot be read");
     PictureText picture;
     std::string error;
     if (!parse_picture_text(in, &picture, &error)) return fail(std::string(source) + ": " + error);

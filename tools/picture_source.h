@@ -91,7 +91,10 @@ inline bool parse_picture_text(std::istream& in, PictureText* p, std::string* er
             if (ok) p->frames.back().push_back(line);
         }
         if (!ok) {
-            *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            std::string shown = line.substr(0, 60);
+            for (char& ch : shown)
+                if (ch < 32 || ch > 126) ch = '?';  // the message stays one printable line
+            *error = "line " + std::to_string(number) + ": cannot read \"" + shown + "\"";
             return false;
         }
     }
