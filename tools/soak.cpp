@@ -28,12 +28,14 @@
 // The first form plays games 0, 1, 2, ... (N games, 100 by default, or for T
 // seconds) with at most K keys each (3000 by default). The second plays game
 // G alone, as the first would have played it, and with --script writes its
-// keys as a dungeon_script script (for --colour DIR, play it with
-// dungeon_script --colour in a directory holding the pictures of DIR). The games' directories are made under
-// TMPDIR, or /dev/shm where it exists, and removed after each game. A failed check names the game, the key
-// and the seed ("key K": the game had read K keys), prints the command that
-// replays the game, and ends with status 1. The last line of a run that passes is the count of games and keys
-// and the keys per second.
+// keys as a dungeon_script script (for --colour DIR, to be played by
+// dungeon_script --colour in a directory holding the pictures of DIR, where
+// no game is short of frame memory). The games' directories are made under
+// TMPDIR, or /dev/shm where it exists, and removed after each game. A failed
+// check names the game, the key and the seed ("key K": the game had read K
+// keys), prints the command that replays the game, and ends with status 1.
+// The last line of a run that passes is the count of games and keys and the
+// keys per second.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/time.h>
