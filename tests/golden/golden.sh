@@ -101,7 +101,8 @@ accept)
     done
     ;;
 *)
-    echo "usage: golden.sh check|accept DUNGEON_SCRIPT [GAME.keys...]" >&2
+    echo "usage: golden.sh check DUNGEON_SCRIPT GAME.keys [PNG_COMPARE]" >&2
+    echo "       golden.sh accept DUNGEON_SCRIPT [GAME.keys...]" >&2
     exit 2
     ;;
 esac
