@@ -193,6 +193,11 @@ static int16_t read_picture_file(int fd, const char* name) {
     s.loop_to = header.loop_to;
     s.frame_period = header.frame_period;
     s.move_period = header.move_period;
+    // Nothing of what the slot held before: a move or a start of the
+    // animation before the picture is placed would go by it.
+    s.frame_index = 0;
+    s.frame_countdown = s.frame_period;
+    s.move_countdown = s.move_period;
     s.shown = s.animating = s.moving = 0;
     s.in_use = 1;
     s.is_free = 0;

@@ -244,6 +244,33 @@ TEST(Pictures, EvictsTheLeastRecentlyUsedGivingEachBufferBackOnce) {
     EXPECT_TRUE(slot(shared).is_free);
 }
 
+// A slot emptied by eviction keeps nothing of its last picture for the next:
+// moved before it is placed, the new picture shows its own first frame (the
+// old frame index would lead past its list, to a buffer given back), and a
+// start of its animation counts its own frame period.
+TEST(Pictures, PictureInAnEmptiedSlotStartsAfresh) {
+    ScratchDir scratch{"pictures"};
+    write_picture("long", counted_frames(4, {0, 1, 2, 3}, 0, 5));
+    write_picture("other", counted_frames(1, {0}, 0));
+    write_picture("short", counted_frames(2, {0, 1}, 0, 3));
+    begin_colour();
+    int16_t h = load_picture("long");
+    picture_show(h, 56, 19);
+    picture_move(h, 56, 19, 1, 1, 1, 1, 0);  // one frame a tick
+    wait_ticks(3);
+    ASSERT_EQ(slot(h).frame_index, 3);
+    picture_release(h);
+    picture_frame_budget = 4;
+    load_picture("other");  // no frame to be had but by evicting "long"
+    ASSERT_TRUE(slot(h).is_free);
+    ASSERT_EQ(load_picture("short"), h);
+    EXPECT_EQ(slot(h).frame_index, 0);
+    EXPECT_EQ(slot(h).frame_countdown, 3);
+    int before = lit_pixels();
+    picture_move(h, 56, 25, 1, 1, 0, -1, 0);
+    EXPECT_EQ(lit_pixels() - before, 4) << "frame 0 of \"short\": one row of four pixels";
+}
+
 TEST(Pictures, NoSlotWhenAllAreInUse) {
     ScratchDir scratch{"pictures"};
     for (int i = 0; i <= PICTURE_SLOTS; i++) write_picture("p" + std::to_string(i), counted_frames(1, {0}, 0));

@@ -8,18 +8,34 @@
 //     more than the key's own polls and a bounded stretch of waits, the game
 //     writes, polls and waits a bounded number of times, and a watchdog on
 //     the real clock catches a loop that does none of these.
+// With --colour DIR the games run the colour build's logic, with the picture
+// files of DIR (tests/pictures) in every game's directory; every other game
+// is short of frame memory, so that cached pictures are evicted and read
+// again in the game's own flows. At every key the picture slots hold
+// together too:
+//   - a free slot holds nothing and is neither in use, locked nor shown; a
+//     filled one has a name, a frame list of 1 to 50 frames, and its frame
+//     index and loop index within the list;
+//   - the frame buffers held are exactly those the filled slots refer to;
+//   - a picture on show is in use, and lies inside the map window; only a
+//     picture on show animates or moves;
+//   - the game's picture handles are negative (no picture) or name a filled
+//     slot.
 //
-//   dungeon_soak [--seed S] [--games N | --seconds T] [--keys K]
-//   dungeon_soak --seed S --game G [--script FILE]
+//   dungeon_soak [--seed S] [--games N | --seconds T] [--keys K] [--colour DIR]
+//   dungeon_soak --seed S --game G [--keys K] [--colour DIR] [--script FILE]
 //
 // The first form plays games 0, 1, 2, ... (N games, 100 by default, or for T
 // seconds) with at most K keys each (3000 by default). The second plays game
 // G alone, as the first would have played it, and with --script writes its
-// keys as a dungeon_script script. The games' directories are made under
-// TMPDIR, or /dev/shm where it exists, and removed after each game. A failed check names the game, the key
-// and the seed ("key K": the game had read K keys), prints the command that
-// replays the game, and ends with status 1. The last line of a run that passes is the count of games and keys
-// and the keys per second.
+// keys as a dungeon_script script (for --colour DIR, to be played by
+// dungeon_script --colour in a directory holding the pictures of DIR, where
+// no game is short of frame memory). The games' directories are made under
+// TMPDIR, or /dev/shm where it exists, and removed after each game. A failed
+// check names the game, the key and the seed ("key K": the game had read K
+// keys), prints the command that replays the game, and ends with status 1.
+// The last line of a run that passes is the count of games and keys and the
+// keys per second.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/time.h>
@@ -30,6 +46,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +54,7 @@
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
 #include "console/headless/scratch_dir.h"
+#include "console/pictures.h"
 #include "console/screen.h"
 #include "game/state.h"
 
@@ -53,6 +71,9 @@ constexpr int64_t MAX_WAIT_TICKS = 3000;
 constexpr int64_t MAX_WRITES = 200000;
 constexpr int64_t MAX_CALLS = 1000000;  // back-end calls other than writes
 constexpr int WATCHDOG_SECONDS = 30;
+// Frame buffers for the colour games short of memory: "you" and "blank" hold
+// three, and the kobold alone needs four.
+constexpr int SHORT_FRAME_BUDGET = 6;
 
 uint64_t splitmix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
@@ -200,6 +221,51 @@ void check_screen() {
         fail(std::to_string(screen.stray_writes) + " characters written outside the 40 x 25 screen");
 }
 
+// The picture files of the colour games' directories; empty for the monochrome build.
+std::filesystem::path pictures_dir;
+
+[[noreturn]] void slot_fails(int h, const std::string& what) {
+    fail("picture slot " + std::to_string(h) + " (\"" + picture_slots[h].name + "\") " + what);
+}
+
+void check_pictures() {
+    std::set<const Frame*> referred;
+    for (int h = 0; h < PICTURE_SLOTS; h++) {
+        const PictureSlot& s = picture_slots[h];
+        const int count = s.frames->count;
+        if (s.is_free) {
+            if (s.in_use || s.locked || s.shown || s.name[0] != '\0' || count != -1)
+                slot_fails(h, "is free but holds something or is used");
+            continue;
+        }
+        if (s.name[0] == '\0') slot_fails(h, "holds a picture without a name");
+        if (count < 1 || count > MAX_FRAMES) slot_fails(h, "has " + std::to_string(count) + " frames");
+        for (int k = 0; k < count; k++) {
+            if (!s.frames->frames[k]) slot_fails(h, "has no frame at index " + std::to_string(k));
+            referred.insert(s.frames->frames[k]);
+        }
+        if (s.frame_index < 0 || s.frame_index >= count || s.loop_to < 0 || s.loop_to >= count)
+            slot_fails(h, "is at frame index " + std::to_string(s.frame_index) + ", loops to " +
+                              std::to_string(s.loop_to) + " of " + std::to_string(count));
+        if ((s.animating || s.moving) && !s.shown) slot_fails(h, "animates or moves while not on show");
+        if (!s.shown) continue;
+        if (!s.in_use) slot_fails(h, "is on show but released");
+        // The map window: rows 0 to 159, pixels 0 to 175; a picture is 36 x 36
+        // pixels, drawn from pixel 4 * (col div 2).
+        if (s.row < 0 || s.row + FRAME_ROWS > 160 || s.col < 0 || 4 * (s.col / 2) + 36 > 176)
+            slot_fails(h, "is on show at (" + std::to_string(s.row) + ", " + std::to_string(s.col) +
+                              "), outside the map window");
+    }
+    if (static_cast<int>(referred.size()) != picture_frames_held)
+        fail(std::to_string(picture_frames_held) + " frame buffers held, " + std::to_string(referred.size()) +
+             " referred to by the slots");
+    const int16_t handles[] = {gs.pic_you, gs.pic_blank, gs.pic_monster, gs.pic_feature,
+                               gs.pic_object, gs.pic_effect, gs.pic_inn};
+    for (int16_t h : handles)
+        if (h >= 0 && (h >= PICTURE_SLOTS || picture_slots[h].is_free))
+            fail("a picture handle of the game is " + std::to_string(h) + ", which names no picture");
+}
+
 bool watched_key_waiting() {
     check_screen();
     check_progress();
@@ -208,6 +274,7 @@ bool watched_key_waiting() {
 
 bool watched_take_key(RawKey* key) {
     check_screen();
+    if (!pictures_dir.empty()) check_pictures();
     if (at_command_prompt()) {
         check_pursuit_column();
         commands_read++;
@@ -306,6 +373,20 @@ std::filesystem::path scratch_base() {
     return std::filesystem::temp_directory_path();
 }
 
+// Every picture file of pictures_dir into a game's directory.
+void copy_pictures(const std::filesystem::path& to) {
+    std::error_code error;
+    int copied = 0;
+    for (std::filesystem::directory_iterator it(pictures_dir, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".i4n" && std::filesystem::copy_file(it->path(), to / it->path().filename(), error))
+            copied++;
+    if (error || copied == 0) {
+        std::fprintf(stderr, "dungeon_soak: no pictures copied from %s%s%s\n", pictures_dir.c_str(),
+                     error ? ": " : "", error ? error.message().c_str() : "");
+        std::exit(2);
+    }
+}
+
 // Plays one game in a fresh directory; the keys it read, or -1 on a failure.
 int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     static const Backend backend_watched = watched_backend();
@@ -314,9 +395,16 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     watch.keys = &keys;
     std::snprintf(failure_prefix, sizeof failure_prefix, "soak: game %llu seed %llu key ",
                   static_cast<unsigned long long>(game), static_cast<unsigned long long>(seed));
-    std::snprintf(replay_line, sizeof replay_line,
-                  "replay: %s --seed %llu --game %llu --keys %d --script game.keys; dungeon_script < game.keys\n",
-                  program, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(game), budget);
+    if (pictures_dir.empty())
+        std::snprintf(replay_line, sizeof replay_line,
+                      "replay: %s --seed %llu --game %llu --keys %d --script game.keys; dungeon_script < game.keys\n",
+                      program, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(game), budget);
+    else
+        std::snprintf(replay_line, sizeof replay_line,
+                      "replay: %s --seed %llu --game %llu --keys %d --colour %s --script game.keys; "
+                      "cp %s/*.i4n . && dungeon_script --colour < game.keys\n",
+                      program, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(game), budget,
+                      pictures_dir.c_str(), pictures_dir.c_str());
 
     bool failed = false;
     {
@@ -325,8 +413,10 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
             std::perror("dungeon_soak: mkdtemp");
             std::exit(2);
         }
+        if (!pictures_dir.empty()) copy_pictures(scratch.dir);
+        picture_frame_budget = !pictures_dir.empty() && game % 2 == 1 ? SHORT_FRAME_BUDGET : -1;
         try {
-            run_events(keys.events, &backend_watched);
+            run_events(keys.events, &backend_watched, !pictures_dir.empty());
             check_screen();
         } catch (SoakFailure&) {
             failed = true;
@@ -341,8 +431,8 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: dungeon_soak [--seed S] [--games N | --seconds T] [--keys K]\n"
-                 "       dungeon_soak --seed S --game G [--keys K] [--script FILE]\n");
+                 "usage: dungeon_soak [--seed S] [--games N | --seconds T] [--keys K] [--colour DIR]\n"
+                 "       dungeon_soak --seed S --game G [--keys K] [--colour DIR] [--script FILE]\n");
     std::exit(2);
 }
 
@@ -370,6 +460,7 @@ int main(int argc, char** argv) {
         else if (a == "--keys") budget = number(v);
         else if (a == "--game") only = static_cast<int64_t>(number(v));
         else if (a == "--script") script = v;
+        else if (a == "--colour") pictures_dir = std::filesystem::absolute(v);
         else usage();
     }
     if (budget == 0 || budget > 10000000 || (!script.empty() && only < 0)) usage();
@@ -400,8 +491,9 @@ int main(int argc, char** argv) {
         played++;
     }
     double took = elapsed();
-    std::printf("soak: seed %llu: %llu games, %llu keys (%llu at the command prompt) in %.1f s, %.0f keys/s\n",
-                static_cast<unsigned long long>(seed), static_cast<unsigned long long>(played),
+    std::printf("soak: seed %llu%s: %llu games, %llu keys (%llu at the command prompt) in %.1f s, %.0f keys/s\n",
+                static_cast<unsigned long long>(seed), pictures_dir.empty() ? "" : " (colour)",
+                static_cast<unsigned long long>(played),
                 static_cast<unsigned long long>(total_keys), static_cast<unsigned long long>(commands_read), took,
                 took > 0 ? static_cast<double>(total_keys) / took : 0.0);
     return 0;

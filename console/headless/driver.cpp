@@ -110,11 +110,11 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
     return result;
 }
 
-void run_events(std::vector<ScriptEvent> events, const Backend* over) {
+void run_events(std::vector<ScriptEvent> events, const Backend* over, bool colour) {
     timer_stop();
     headless = Headless{};
     headless.events = std::move(events);
-    start_fresh(false, over);
+    start_fresh(colour, over);
     run_to_end(game_main);
 }
 

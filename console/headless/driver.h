@@ -23,9 +23,10 @@ DriverResult run_script(std::istream& script, const DriverOptions& options);
 struct Backend;
 struct ScriptEvent;
 // Plays a whole game from the title menu with `events` queued, until the game
-// ends or the keys run out. `over` is a back end built on headless_backend
-// that watches the run (the soak's), or null for headless_backend itself.
-void run_events(std::vector<ScriptEvent> events, const Backend* over);
+// ends or the keys run out, with the logic of either build. `over` is a back
+// end built on headless_backend that watches the run (the soak's), or null for
+// headless_backend itself.
+void run_events(std::vector<ScriptEvent> events, const Backend* over, bool colour);
 
 // For tests that call game functions directly: puts a fresh game state on the
 // headless console of either build with the script's keys queued and the
