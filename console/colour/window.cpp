@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/audio/audio.h"
+#include "console/audio/quiet_errors.h"
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/pc_keys.h"
@@ -330,15 +331,33 @@ bool open_window() {
     return true;
 }
 
+// SDL falls back on drivers that show nothing (offscreen, dummy) when it
+// finds no display; they count only when asked for by name.
+bool display_opens() {
+    QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_SetError("no display found");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool window_start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !open_window()) {
+    if (!display_opens() || !open_window()) {
         std::fprintf(stderr, "dungeon_col: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
+    // X11 shows the window's image from shared memory, a changed part at a
+    // time; drawing it through OpenGL instead would cost more memory and time.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only keys and the window's own events wake the game.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
         SDL_EventState(type, SDL_IGNORE);
