@@ -1,14 +1,13 @@
 // What the window tests need of an X window that xdotool cannot do:
 //
-//   x_window close WINDOW          asks the window to close, as its frame's
-//                                  close button does (WM_DELETE_WINDOW)
-//   x_window shot WINDOW FILE      writes what the window shows as an RGB PNG
-//   x_window same WINDOW BITMAP    status 0 if the window shows the bitmap
-//                                  (a 320 x 200 PNG) exactly: in the largest
-//                                  4:3 area that fits, centred, black round
-//                                  it, each bitmap pixel a block of whole
-//                                  pixels; otherwise says where it differs
-//                                  and gives status 1
+//   x_window close WINDOW        asks the window to close, as the close button
+//                                of its frame does (WM_DELETE_WINDOW)
+//   x_window shot WINDOW FILE    writes what the window shows as an RGB PNG
+//   x_window text WINDOW         prints the 25 rows of 40 characters the
+//                                window shows, read back through the colour
+//                                build's glyphs (highlighted ones too), as
+//                                the driver's `screen` prints them; a cell
+//                                that shows no glyph (a picture) is "?"
 //
 // WINDOW is the window's id, in decimal or hex. The display is $DISPLAY.
 #include <X11/Xlib.h>
@@ -19,7 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "console/colour/bitmap.h"
+#include "console/colour/glyphs.h"
+#include "console/headless/headless.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -65,21 +70,6 @@ Image grab(Window w) {
     return image;
 }
 
-Image read_png(const char* file) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file)) fail("cannot read the bitmap");
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) fail("cannot read the bitmap");
-    Image image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        image.rgb.push_back(static_cast<uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    return image;
-}
-
 void write_png(const Image& image, const char* file) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -104,32 +94,60 @@ void close_window(Window w) {
     XSync(display, False);
 }
 
-int same(const Image& shot, const Image& bitmap) {
-    int aw = shot.width < shot.height * 4 / 3 ? shot.width : shot.height * 4 / 3;
-    int ah = aw * 3 / 4;
-    if (aw % bitmap.width || ah % bitmap.height) {
-        std::printf("%dx%d shows the bitmap in %dx%d, not a whole multiple of it\n", shot.width, shot.height, aw, ah);
-        return 1;
-    }
-    int ax = (shot.width - aw) / 2, ay = (shot.height - ah) / 2;
-    long wrong = 0;
-    for (int y = 0; y < shot.height; y++)
-        for (int x = 0; x < shot.width; x++) {
-            bool inside = x >= ax && x < ax + aw && y >= ay && y < ay + ah;
-            uint32_t want =
-                inside ? bitmap.at((x - ax) * bitmap.width / aw, (y - ay) * bitmap.height / ah) : 0;
-            if (shot.at(x, y) == want) continue;
-            if (wrong++ == 0)
-                std::printf("first difference at (%d,%d): %06X, expected %06X\n", x, y, shot.at(x, y), want);
+// The palette index of a window pixel, -1 for a colour of none.
+int palette_index(uint32_t rgb) {
+    for (int i = 0; i < 4; i++)
+        if (rgb == (static_cast<uint32_t>(PALETTE_RGB[i][0]) << 16 | PALETTE_RGB[i][1] << 8 | PALETTE_RGB[i][2]))
+            return i;
+    return -1;
+}
+
+// The code whose glyph, drawn or cut out of a block, is `ink`; -1 if none.
+// The printable codes come first, so that a blank is a blank.
+int code_of(const uint8_t ink[8]) {
+    for (int n = 0; n < 256; n++) {
+        int code = (n + 32) % 256;
+        const uint8_t* rows = glyph_rows(code);
+        bool drawn = true, cut_out = true;
+        for (int i = 0; i < 8; i++) {
+            drawn = drawn && rows[i] == ink[i];
+            cut_out = cut_out && rows[i] == static_cast<uint8_t>(~ink[i]);
         }
-    if (wrong) std::printf("%ld of %dx%d pixels differ\n", wrong, shot.width, shot.height);
-    return wrong ? 1 : 0;
+        if (drawn || cut_out) return code;
+    }
+    return -1;
+}
+
+// Reads each bitmap pixel at the centre of its block in the 4:3 area.
+void print_text(const Image& shot) {
+    select_build(true);
+    glyph_table_install();
+    int aw = shot.width < shot.height * 4 / 3 ? shot.width : shot.height * 4 / 3, ah = aw * 3 / 4;
+    int ax = (shot.width - aw) / 2, ay = (shot.height - ah) / 2;
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        std::string row;
+        for (int c = 0; c < SCREEN_COLS; c++) {
+            uint8_t ink[8] = {};
+            bool glyph = true;
+            for (int py = 0; py < 8; py++)
+                for (int px = 0; px < 8; px++) {
+                    int x = ax + ((c * 8 + px) * 2 + 1) * aw / (2 * BITMAP_WIDTH);
+                    int y = ay + ((r * 8 + py) * 2 + 1) * ah / (2 * BITMAP_HEIGHT);
+                    int colour = palette_index(shot.at(x, y));
+                    glyph = glyph && colour >= 0;
+                    if (colour > 0) ink[py] = static_cast<uint8_t>(ink[py] | 0x80 >> px);
+                }
+            int code = glyph ? code_of(ink) : -1;
+            row += code >= 0 ? glyph_utf8(code) : "?";
+        }
+        std::puts(row.c_str());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) fail("usage: x_window close|shot|same WINDOW [FILE]");
+    if (argc < 3) fail("usage: x_window close|shot|text WINDOW [FILE]");
     display = XOpenDisplay(nullptr);
     if (!display) fail("cannot open the display");
     Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
@@ -137,11 +155,13 @@ int main(int argc, char** argv) {
         close_window(w);
         return 0;
     }
-    if (argc < 4) fail("a file is needed");
-    if (std::strcmp(argv[1], "shot") == 0) {
+    if (std::strcmp(argv[1], "text") == 0) {
+        print_text(grab(w));
+        return 0;
+    }
+    if (std::strcmp(argv[1], "shot") == 0 && argc > 3) {
         write_png(grab(w), argv[3]);
         return 0;
     }
-    if (std::strcmp(argv[1], "same") == 0) return same(grab(w), read_png(argv[3]));
     fail("no such command");
 }
