@@ -144,11 +144,11 @@ void show_changes() {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
     int x0 = BITMAP_WIDTH, x1 = -1, y0 = BITMAP_HEIGHT, y1 = -1;
-    // Video memory holds the even pixel rows in its first bank, the odd in its second.
-    for (int at = 0; at + ROW_BYTES <= VIDEO_BYTES; at += ROW_BYTES) {
-        int y = 2 * ((at % 8192) / ROW_BYTES) + at / 8192;
+    for (int y = 0; y < BITMAP_HEIGHT; y++) {
+        // Video memory holds the even pixel rows in its first bank, the odd in its second.
+        int at = (y % 2) * (VIDEO_BYTES / 2) + (y / 2) * ROW_BYTES;
         const uint8_t *now = video_memory + at, *was = shown + at;
-        if (y >= BITMAP_HEIGHT || std::memcmp(now, was, ROW_BYTES) == 0) continue;
+        if (std::memcmp(now, was, ROW_BYTES) == 0) continue;
         int first = 0, last = ROW_BYTES - 1;
         while (now[first] == was[first]) first++;
         while (now[last] == was[last]) last--;
