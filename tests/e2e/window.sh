@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The colour build in a window of a private Xvfb server, keys from xdotool.
-# Usage: window.sh CASE DUNGEON_COL WINDOW_KEYS X_WINDOW
+# The colour build in a window of a private Xvfb server: keys from xdotool,
+# what the window shows compared with the driver's bitmap (through
+# ImageMagick) and read back as text, and the ways the game ends.
+# Usage: window.sh CASE DUNGEON_COL WINDOW_KEYS X_WINDOW DUNGEON_SCRIPT MAKE_HERO
 set -u
-case_name=$1 game=$2 keys_tool=$3 xwin=$4
+case_name=$1 game=$2 keys_tool=$3 xwin=$4 driver=$5 make_hero=$6
 . "$(dirname "$0")/tmux_lib.sh"
 . "$(dirname "$0")/xvfb_lib.sh"
+
+MENU="Would you like to:"
 
 # start_window PROGRAM...: runs the program on a private display of
 # $screen (1600x1200 unless set), its output in $work/out and $work/err and
@@ -50,7 +54,122 @@ wait_for_output() {
     done
 }
 
+# wait_for TEXT [SECONDS]: until the window shows TEXT (its rows joined by
+# blanks, runs of blanks as one).
+wait_for() {
+    local deadline=$((SECONDS + ${2:-15}))
+    until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the window never showed \"$1\"; it shows:
+$("$xwin" text "$win")"
+        sleep 0.1
+    done
+}
+
+# title_bitmap: the title as the driver draws it, in $work/title.png.
+title_bitmap() {
+    echo "bitmap $work/title.png" | "$driver" --colour >/dev/null || fail "the driver drew no title"
+}
+
+# expect_image WANT: until the window shows the picture WANT, to within a
+# rounding of each colour.
+expect_image() {
+    local deadline=$((SECONDS + 15))
+    until "$xwin" shot "$win" "$work/shot.png" && compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "the window does not show $(basename "$1"): $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
+        sleep 0.1
+    done
+}
+
+# shown WIDTH HEIGHT: what a window of that size shows of the title: the
+# bitmap enlarged by the smallest whole factors not smaller than the largest
+# 4:3 area that fits, each pixel a block, brought down to that area by linear
+# filtering, centred, black round it; in $work/want.png.
+shown() {
+    local w=$1 h=$2 aw ah
+    aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
+    ah=$((aw * 3 / 4))
+    convert "$work/title.png" -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
+        -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \
+        -background black -gravity center -extent "${w}x${h}" "$work/want.png"
+}
+
+# A hero nobody can kill, read in from its file: the game is at a key wait
+# in the dungeon whatever it meets.
+hero_in_dungeon() {
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero || fail "no hero"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    xdotool type Hero
+    xdotool key Return
+    wait_for "Hero LVL 10"
+    [ -z "$(ls -A)" ] || fail "reading the hero in left $(ls -A)"
+}
+
 case $case_name in
+title)
+    # At 1600 x 1200 each pixel of the bitmap is 5 x 6 pixels of the window.
+    need convert
+    title_bitmap
+    convert "$work/title.png" -sample 1600x1200! "$work/want.png"
+    start_window "$game"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "${WIDTH}x$HEIGHT" = 1600x1200 ] || fail "the window opened at ${WIDTH}x$HEIGHT on a screen of 1600x1200"
+    expect_image "$work/want.png"
+    compare -metric AE "$work/shot.png" "$work/want.png" null: 2>/dev/null || fail "the title is not exact"
+    xdotool key e
+    expect_end 0
+    ;;
+sizes)
+    # Opened on a screen of 3200 x 2400, then made larger, smaller, wider
+    # and taller than 4:3, each size the window takes shows the title in it.
+    need convert
+    title_bitmap
+    screen=3200x2400 start_window "$game"
+    for size in 3200x2400 2000x1200 1600x1500 1440x1080 1000x750 1280x1024 641x401 320x240; do
+        xdotool windowsize "$win" "${size%x*}" "${size#*x}"
+        shown "${size%x*}" "${size#*x}"
+        expect_image "$work/want.png"
+    done
+    xdotool key e
+    expect_end 0
+    ;;
+new_character)
+    # Keys make a character: a roll kept with Enter, a name typed with a
+    # shifted letter and corrected with Backspace. Ctrl-C ends the game
+    # and stores nothing.
+    mkdir "$work/files" && cd "$work/files"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key s
+    wait_for "<RET> to use stats"
+    xdotool key Return
+    wait_for "your name, noble sire?"
+    xdotool type Brannox
+    xdotool key BackSpace c Return
+    wait_for "BrannocLVL 1"
+    xdotool key ctrl+c
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
+    ;;
+keep_close | keep_sigterm | keep_sighup)
+    # A character in the dungeon outlives its window: it is stored as F4
+    # would store it, at whatever key wait the game is.
+    hero_in_dungeon
+    case $case_name in
+    keep_close) "$xwin" close "$win" ;;
+    *) kill -"${case_name#keep_sig}" "$pid" ;;
+    esac
+    expect_end 0
+    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
+    [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
+    [ "$(head -c 8 Hero.plr | tr -d '\0')" = Hero ] || fail "Hero.plr holds another name"
+    # Still at the start place, where it was read in.
+    at="$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')"
+    [ "$at" = " 39 11" ] || fail "Hero.plr has the hero at x, y$at, not at the start place"
+    ;;
 key_codes)
     # The codes the game gets: characters as typed (shifted ones too),
     # scan code + 128 for keys without one. F11 and Alt+Enter are the
