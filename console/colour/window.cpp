@@ -122,8 +122,8 @@ void measure_frame() {
 void redraw() {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
-    area.w = std::min(s->w, (s->h * 4 + 1) / 3);
-    area.h = std::min(s->h, (area.w * 3 + 2) / 4);
+    area.w = std::min(s->w, s->h * 4 / 3);
+    area.h = area.w * 3 / 4;
     area.x = (s->w - area.w) / 2;
     area.y = (s->h - area.h) / 2;
     columns = taps(area.w, BITMAP_WIDTH);

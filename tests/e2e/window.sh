@@ -70,13 +70,13 @@ title_bitmap() {
     echo "bitmap $work/title.png" | "$driver" --colour >/dev/null || fail "the driver drew no title"
 }
 
-# expect_image WANT: until the window shows the picture WANT, to within a
-# rounding of each colour.
+# expect_image WANT WHAT: until the window shows the picture WANT, to within
+# a rounding of each colour.
 expect_image() {
     local deadline=$((SECONDS + 15))
     until "$xwin" shot "$win" "$work/shot.png" && compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
         [ $SECONDS -lt $deadline ] ||
-            fail "the window does not show $(basename "$1"): $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
+            fail "the window does not show $2: $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
         sleep 0.1
     done
 }
@@ -117,7 +117,7 @@ title)
     start_window "$game"
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "${WIDTH}x$HEIGHT" = 1600x1200 ] || fail "the window opened at ${WIDTH}x$HEIGHT on a screen of 1600x1200"
-    expect_image "$work/want.png"
+    expect_image "$work/want.png" "the title at 1600x1200"
     compare -metric AE "$work/shot.png" "$work/want.png" null: 2>/dev/null || fail "the title is not exact"
     xdotool key e
     expect_end 0
@@ -131,7 +131,7 @@ sizes)
     for size in 3200x2400 2000x1200 1600x1500 1440x1080 1000x750 1280x1024 641x401 320x240; do
         xdotool windowsize "$win" "${size%x*}" "${size#*x}"
         shown "${size%x*}" "${size#*x}"
-        expect_image "$work/want.png"
+        expect_image "$work/want.png" "the title at $size"
     done
     xdotool key e
     expect_end 0
