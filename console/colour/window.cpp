@@ -297,11 +297,11 @@ bool take_key(RawKey* key) {
 
 int64_t idle(int64_t until_tick) { return keys.empty() ? realtime_idle(until_tick) : 0; }
 
-void shutdown() {
-    realtime_stop();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-}
+// The window goes with the process: the display server takes it down with
+// the connection. Destroying it first would race with the wake-up messages
+// SDL sends it over a second connection, and the error of one that comes too
+// late ends the program with status 1 as it closes that connection.
+void shutdown() { realtime_stop(); }
 
 const Backend window_backend = {present,       key_waiting,          take_key, realtime_ticks, idle, realtime_sleep_until,
                                 audio_speaker, realtime_pass_cycles, nullptr,  shutdown};
