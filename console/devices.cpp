@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "console/backend.h"
+#include "console/colour/bitmap.h"
+#include "console/colour/glyphs.h"
 #include "console/keyboard.h"
 #include "console/pictures.h"
 #include "console/screen.h"
@@ -16,6 +18,11 @@ void (*end_program)() = exit_process;
 void devices_start() {
     rnd_set_seed(0);
     screen_init();
+    if (colour_build) {
+        video_init();
+        glyph_table_install();
+        highlight_glyph = GLYPH_BLOCK;
+    }
     pictures_init();
     timer_start(animation_step);
     sound_init();
@@ -57,6 +64,7 @@ void devices_hangup() {
 
 void devices_shutdown() {
     backend->shutdown();
+    if (colour_build) glyph_table_restore();
     timer_stop();
     end_program();
     std::exit(0);  // end_program does not come back; this keeps the promise if it did

@@ -66,6 +66,17 @@ uint8_t poll_key() {
     return k;
 }
 
+bool discarding_keys;
+
+void discard_keys() {
+    struct Discarding {
+        Discarding() { discarding_keys = true; }
+        ~Discarding() { discarding_keys = false; }  // also when Ctrl-C ends the run
+    } discarding;
+    while (poll_key() != 0) {
+    }
+}
+
 bool key_pressed() {
     sync_ticks();
     return backend->key_waiting();

@@ -13,6 +13,11 @@ extern int32_t tick_count;
 
 uint8_t translate_key(uint8_t ch, uint8_t scan);
 uint8_t poll_key();
+// Empties the keyboard buffer, reading the keys as poll_key does (so Ctrl-C
+// still ends the program) until a poll finds none; `discarding_keys` is set
+// meanwhile, for a back end that treats those polls apart.
+void discard_keys();
+extern bool discarding_keys;
 bool key_pressed();
 uint8_t get_key();
 uint8_t get_key_timed();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/colour/bitmap.h"
+#include "console/colour/glyphs.h"
 #include "console/pictures.h"
 #include "game/state.h"
 
@@ -24,6 +26,7 @@ void select_build(bool colour) {
 static void clear_window(int top, int left, int bottom, int right) {
     for (int r = top; r <= bottom; r++)
         for (int c = left; c <= right; c++) screen.cells[r][c] = {' ', LOOK_CLEARED};
+    if (colour_build) bitmap_blank_cells(top, left, bottom, right);
     screen.dirty = true;
 }
 
@@ -48,9 +51,19 @@ static void new_line() {
         screen.row++;
         return;
     }
-    // On the last row the whole screen moves up one row.
+    // On the last row the whole screen moves up one row, pictures and all.
+    if (colour_build) bitmap_move_up_one_row();
     std::memmove(&screen.cells[0], &screen.cells[1], sizeof(screen.cells[0]) * (SCREEN_ROWS - 1));
     clear_window(SCREEN_ROWS - 1, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1);
+}
+
+// The colour build draws the cell's glyph in the current colour; a
+// highlighted one is cut out of the highlight block by exclusive-or.
+static void draw_cell(uint8_t code, Look look) {
+    int colour = screen.color_current & 3;
+    bool highlight = look == LOOK_HIGHLIGHT;
+    if (highlight) bitmap_draw_glyph(screen.row, screen.col, glyph_rows(highlight_glyph), colour, false);
+    bitmap_draw_glyph(screen.row, screen.col, glyph_rows(code), colour, highlight);
 }
 
 static void put(int16_t ch, Look look) {
@@ -60,10 +73,13 @@ static void put(int16_t ch, Look look) {
     } else if (ch == 8) {
         screen.col--;
     } else {
-        if (screen.row >= 0 && screen.row < SCREEN_ROWS && screen.col >= 0 && screen.col < SCREEN_COLS)
-            screen.cells[screen.row][screen.col] = {static_cast<uint8_t>(ch), look};
-        else
+        if (screen.row >= 0 && screen.row < SCREEN_ROWS && screen.col >= 0 && screen.col < SCREEN_COLS) {
+            uint8_t code = static_cast<uint8_t>(ch);
+            screen.cells[screen.row][screen.col] = {code, look};
+            if (colour_build) draw_cell(code, look);
+        } else {
             screen.stray_writes++;
+        }
         screen.col++;
     }
     screen.dirty = true;

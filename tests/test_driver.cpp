@@ -11,11 +11,14 @@
 
 #include <sys/wait.h>
 
+#include "console/colour/bitmap.h"
 #include "console/headless/driver.h"
 #include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/state.h"
+#include "png_image.h"
+#include "transcript.h"
 
 static std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,7 +37,7 @@ static std::string field(const std::string& dump, const std::string& name) {
 TEST(Driver, BadScriptLinesAreRefusedWithTheirNumber) {
     const char* bad[] = {"key",        "key ab",   "key  ",    "key a ",    "key f11",  "polls",
                          "polls -3",   "polls 2x", "polls  4", "screen now", "state 1", "jump",
-                         " key a",     "Key a"};
+                         " key a",     "Key a",    "bitmap"};
     for (const char* line : bad) {
         DriverResult r = run_script_text(std::string("key a\n\n# a comment\n   \n") + line + "\nkey b\n");
         EXPECT_EQ(r.status, 2) << line;
@@ -57,9 +60,11 @@ TEST(Driver, ToolReportsBadScriptsAndOptions) {
     };
     const Case cases[] = {
         {"printf 'screen\\nkey nope\\n' | " + tool, 2, "dungeon_script: line 2: cannot read \"key nope\""},
-        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--transcript FILE] [--wav FILE] < script"},
+        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script"},
         {tool + " --colours </dev/null", 2, "usage:"},
         {"printf 'key e\\n' | " + tool, 0, ""},
+        {"printf 'key e\\n' | " + tool + " --colour", 0, ""},
+        {"printf 'bitmap t.png\\n' | " + tool, 2, "dungeon_script: line 1: bitmap needs the colour build (--colour)"},
     };
     for (const Case& c : cases) {
         int raw = std::system((c.command + " >/dev/null 2>" + err).c_str());
@@ -159,6 +164,67 @@ TEST(Driver, ScreenDumpShowsMapGlyphsAsInTheTerminal) {
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[2], "\u2588\u2550\u2551hi" + std::string(35, ' '));
     EXPECT_EQ(rows[24], std::string(40, ' '));
+}
+
+// The colour build's own glyphs; the monochrome build has none of them.
+TEST(Driver, ScreenDumpShowsColourGlyphs) {
+    const std::string codes = "\x80\x81\x82\x83\x84\x85\x86\x87\x88";
+    struct Case {
+        bool colour;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {true, "\u2588\u2550\u2551\u2588\u25E4\u25E2\u2584\u25E5\u25E3"},
+        {false, "?????????"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(headless_begin("", c.colour));
+        con_goto(2, 0);
+        con_puts(codes.c_str());
+        EXPECT_EQ(screen_cols(2, 0, c.shows.size() - 1), c.shows) << c.colour;
+    }
+}
+
+// bitmap writes the screen as a PNG of four indexed colours, each pixel's
+// index its value in video memory; it waits for its keys like screen does.
+TEST(Driver, BitmapDumpIsAFourColourIndexedPng) {
+    const std::string file = testing::TempDir() + "driver_bitmap.png";
+    std::remove(file.c_str());
+    // The loads of the start-up ("you", "blank") and of the title's clear
+    // ("you" again) each throw away a waiting key; three empty polls keep the "s".
+    DriverResult r = run_script_text("polls 3\nkey s\nbitmap " + file + "\n", {"", "", true});
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.output, "");
+    PngImage png = read_png(file);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 320u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
+    const uint8_t palette[4][3] = {{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
+    ASSERT_EQ(png.palette.size(), 4u);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(png.palette[i].red, palette[i][0]) << i;
+        EXPECT_EQ(png.palette[i].green, palette[i][1]) << i;
+        EXPECT_EQ(png.palette[i].blue, palette[i][2]) << i;
+    }
+    // The run ended at the poll that made the dump, so the bitmap is as dumped.
+    int differ = 0, coloured = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            differ += png.at(x, y) != bitmap_pixel(x, y);
+            coloured += png.at(x, y) != 0;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(coloured, 0);
+    EXPECT_EQ(screen_cols(0, 0, 19), "<RET> to use stats  ") << "the dump came after its key";
+}
+
+// A dump that cannot be written is reported, and the rest of the script runs.
+TEST(Driver, BitmapDumpThatCannotBeWritten) {
+    DriverResult r = run_script_text("bitmap /nonexistent/t.png\nscreen\n", {"", "", true});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.error, "cannot write /nonexistent/t.png");
+    EXPECT_NE(r.output.find("version 5.03 PC-COL"), std::string::npos);
 }
 
 // The transcript keeps every character in the order written, whatever became

@@ -11,14 +11,13 @@
 // door) and its mark: E elevator, P pit, T teleporter, < stairway up,
 // A altar, F fountain, C cube, H throne, S safe, and > after it when a
 // stairway leads down from the place.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "console/headless/png_file.h"
 #include "dungeon/generator.h"
 #include "game/state.h"
 
@@ -115,21 +114,8 @@ bool write_png(int16_t level, const char* file) {
             if (p.down) fill(top + 4, left + 2, 2, 4, DOWN);
         }
     }
-    FILE* out = std::fopen(file, "wb");
-    if (!out) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, out);
-        png_set_IHDR(png, info, IMAGE_PX, IMAGE_PX, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int r = 0; r < IMAGE_PX; r++) png_write_row(png, reinterpret_cast<png_bytep>(&image[r * IMAGE_PX]));
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0 && ok;
+    return write_png_file(file, {IMAGE_PX, IMAGE_PX, 8, nullptr, 0},
+                          [&](int r) { return reinterpret_cast<const uint8_t*>(&image[r * IMAGE_PX]); });
 }
 }  // namespace
 

@@ -1,7 +1,9 @@
-// Runs the game (the monochrome build's logic) on a headless 40 x 25 console
-// with a virtual clock and a scripted keyboard, in the current directory.
+// Runs the game on a headless 40 x 25 console with a virtual clock and a
+// scripted keyboard, in the current directory: the monochrome build's logic,
+// or with --colour the colour build's, drawn into a headless 320 x 200 bitmap
+// (picture files are read from the current directory, as the game reads them).
 //
-//   dungeon_script [--transcript FILE] [--wav FILE] < script
+//   dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script
 //
 // The script comes on standard input, one command a line; a word and its
 // argument are separated by exactly one blank, and nothing may follow:
@@ -21,7 +23,12 @@
 //   screen       print the 25 rows of columns 0 to 39, each as one line of
 //                exactly 40 characters in UTF-8 (the wall and door glyphs as
 //                U+2588, U+2550, U+2551, cells never written as blanks, other
-//                codes outside 32..126 as "?"), then a line "--"
+//                codes outside 32..126 as "?"), then a line "--". In the
+//                colour build the codes 128 to 136 (wall, the two doors,
+//                block, upper-left, lower-right wedge, lower half block,
+//                upper-right, lower-left wedge) show as U+2588 U+2550 U+2551
+//                U+2588 U+25E4 U+25E2 U+2584 U+25E5 U+25E3; pictures do not
+//                show in it
 //   state        print every field of the character record and the transient
 //                fields of the game state, then rnd_seed and tick_count, one
 //                field a line as "name value" in the order of game/state.h:
@@ -29,6 +36,14 @@
 //                backspace and other unprintable codes as \n, \b and \xHH;
 //                arrays as space-separated values; doubles with %.17g; spare
 //                as hex, two digits a byte; then a line "--"
+//   bitmap FILE  colour build only: write the 320 x 200 bitmap, pictures
+//                included, to FILE (the rest of the line) as a PNG of
+//                indexed colour, two bits a pixel, with the four palette
+//                entries of the mode in its order: 0 black 000000, 1 cyan
+//                55FFFF, 2 magenta FF55FF, 3 white FFFFFF; each pixel's index
+//                is its value in video memory. Nothing is printed; a file
+//                that cannot be written is named on standard error, the run
+//                goes on and its status is 2
 //   hangup       at the first keyboard poll after every key queued before
 //                it has been read, the terminal closes: the game keeps its
 //                character as it does on SIGHUP, and the run ends
@@ -37,13 +52,14 @@
 // standard error and the status is 2.
 //
 // The virtual clock advances one tick for every 100 keyboard polls that find
-// nothing, and at once by the length of every wait. screen and state are
-// carried out at the first keyboard poll after every key queued before them
-// has been read, so a draw the game makes just before that poll (as get_key
-// does before each of its polls) is already in rnd_seed. When the script is
-// used up and the game polls for another key, the run ends with status 0; so
-// does a game that ends by itself. The same script always gives the same
-// output (with the same character files in the current directory).
+// nothing, and at once by the length of every wait. screen, state and bitmap
+// are carried out at the first keyboard poll after every key queued before
+// them has been read, so a draw the game makes just before that poll (as
+// get_key does before each of its polls) is already in rnd_seed, and a
+// script that begins with a dump shows the title. When the script is used up
+// and the game polls for another key, the run ends with status 0; so does a
+// game that ends by itself. The same script always gives the same output
+// (with the same character and picture files in the current directory).
 //
 // --transcript FILE also writes to FILE every character the game writes to
 // the console, in the order written, whatever becomes of it on the screen: in
@@ -61,12 +77,14 @@
 int main(int argc, char** argv) {
     DriverOptions options;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--colour") == 0) {
+            options.colour = true;
+        } else if (std::strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
             options.transcript = argv[++i];
         } else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             options.wav = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dungeon_script [--transcript FILE] [--wav FILE] < script\n");
+            std::fprintf(stderr, "usage: dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script\n");
             return 2;
         }
     }

@@ -14,7 +14,7 @@
 namespace {
 [[noreturn]] void end_run() { throw RunEnded{}; }
 
-bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* error) {
+bool parse(std::istream& in, bool colour, std::vector<ScriptEvent>* events, std::string* error) {
     std::string line;
     int64_t polls = 0;
     for (int number = 1; std::getline(in, line); number++) {
@@ -38,6 +38,11 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
             events->push_back({ScriptEvent::SCREEN, {}, 0});
         } else if (word == "state" && rest.empty()) {
             events->push_back({ScriptEvent::STATE, {}, 0});
+        } else if (word == "bitmap" && !rest.empty() && colour) {
+            events->push_back({ScriptEvent::BITMAP, {}, 0, rest});
+        } else if (word == "bitmap" && !rest.empty()) {
+            *error = "line " + std::to_string(number) + ": bitmap needs the colour build (--colour)";
+            return false;
         } else if (word == "hangup" && rest.empty()) {
             events->push_back({ScriptEvent::HANGUP, {}, 0});
         } else {
@@ -49,21 +54,21 @@ bool parse(std::istream& in, std::vector<ScriptEvent>* events, std::string* erro
 }
 }  // namespace
 
-static void start_fresh(const Backend* over = nullptr) {
+static void start_fresh(bool colour, const Backend* over = nullptr) {
     gs = GameState{};
     tick_count = 0;
-    select_build(false);
+    select_build(colour);
     backend = over ? over : &headless_backend;
     end_program = end_run;
 }
 
-bool headless_begin(const std::string& text) {
+bool headless_begin(const std::string& text, bool colour) {
     timer_stop();
     headless = Headless{};
     std::istringstream in(text);
     std::string error;
-    if (!parse(in, &headless.events, &error)) return false;
-    start_fresh();
+    if (!parse(in, colour, &headless.events, &error)) return false;
+    start_fresh(colour);
     devices_start();
     return true;
 }
@@ -72,7 +77,7 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
     DriverResult result{0, "", ""};
     timer_stop();
     headless = Headless{};
-    if (!parse(script, &headless.events, &result.error)) {
+    if (!parse(script, options.colour, &headless.events, &result.error)) {
         result.status = 2;
         return result;
     }
@@ -84,11 +89,15 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
             return result;
         }
     }
-    start_fresh();
+    start_fresh(options.colour);
     run_to_end(game_main);
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;
     result.output = std::move(headless.output);
+    if (!headless.error.empty()) {
+        result.status = 2;
+        result.error = headless.error;
+    }
     if (!options.wav.empty() && !write_speaker_wav(options.wav, headless.speaker, headless_clock())) {
         result.status = 2;
         result.error = "cannot write " + options.wav;
@@ -100,7 +109,7 @@ void run_events(std::vector<ScriptEvent> events, const Backend* over) {
     timer_stop();
     headless = Headless{};
     headless.events = std::move(events);
-    start_fresh(over);
+    start_fresh(false, over);
     run_to_end(game_main);
 }
 

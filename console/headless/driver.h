@@ -8,6 +8,7 @@
 struct DriverOptions {
     std::string transcript;  // file for every character written, if not empty
     std::string wav;         // file for the sound of the whole run, if not empty
+    bool colour = false;     // the colour build's logic, on the headless bitmap
 };
 
 struct DriverResult {
@@ -26,10 +27,11 @@ struct ScriptEvent;
 void run_events(std::vector<ScriptEvent> events, const Backend* over);
 
 // For tests that call game functions directly: puts a fresh game state on the
-// headless console with the script's keys queued and the devices started.
+// headless console of either build with the script's keys queued and the
+// devices started.
 // When the script runs out, or the program would end, `RunEnded` is thrown.
 struct RunEnded {};
-bool headless_begin(const std::string& script);
+bool headless_begin(const std::string& script, bool colour = false);
 // Runs f on the headless console; true when the run ended inside it.
 template <typename F>
 bool run_to_end(F f) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/devices.h"
+#include "console/headless/png_file.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/state.h"
@@ -11,6 +12,10 @@
 Headless headless;
 
 std::string glyph_utf8(int code) {
+    // The colour build's own glyphs: wall, the two doors, block, the four wedges and the half block.
+    static const char* const colour_glyphs[] = {"\u2588", "\u2550", "\u2551", "\u2588", "\u25E4",
+                                                "\u25E2", "\u2584", "\u25E5", "\u25E3"};
+    if (colour_build && code >= 128 && code <= 136) return colour_glyphs[code - 128];
     if (code == 219) return "\u2588";
     if (code == 205) return "\u2550";
     if (code == 186) return "\u2551";
@@ -122,11 +127,18 @@ bool key_from_name(const std::string& name, RawKey* key) {
     return true;
 }
 
+static bool is_dump(ScriptEvent::Kind kind) {
+    return kind == ScriptEvent::SCREEN || kind == ScriptEvent::STATE || kind == ScriptEvent::BITMAP;
+}
+
 // Dumps whose keys have all been read are carried out at the next poll.
 static void run_dumps() {
-    while (headless.next < headless.events.size() && (headless.events[headless.next].kind == ScriptEvent::SCREEN ||
-                                                      headless.events[headless.next].kind == ScriptEvent::STATE)) {
+    while (headless.next < headless.events.size() && is_dump(headless.events[headless.next].kind)) {
         const ScriptEvent& e = headless.events[headless.next++];
+        if (e.kind == ScriptEvent::BITMAP) {
+            if (!write_bitmap_png(e.file) && headless.error.empty()) headless.error = "cannot write " + e.file;
+            continue;
+        }
         headless.output += e.kind == ScriptEvent::SCREEN ? screen_text() : state_text();
         headless.output += "--\n";
     }
@@ -144,6 +156,17 @@ static void empty_poll() {
 }
 
 static bool key_waiting() {
+    // The keys thrown away after a picture loads: only a key whose polls have
+    // run out is there; dumps wait, and a script used up does not end the run.
+    if (discarding_keys) {
+        if (headless.next < headless.events.size()) {
+            ScriptEvent& e = headless.events[headless.next];
+            if (e.kind == ScriptEvent::KEY && e.polls == 0) return true;
+            if (e.kind == ScriptEvent::KEY) e.polls--;
+        }
+        empty_poll();
+        return false;
+    }
     run_dumps();
     // A key that will never come: the run is over.
     if (headless.next == headless.events.size()) devices_shutdown();

@@ -11,9 +11,10 @@
 #include "console/keyboard.h"
 
 struct ScriptEvent {
-    enum Kind { KEY, SCREEN, STATE, HANGUP } kind;
+    enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP } kind;
     RawKey key;
-    int64_t polls;  // empty polls before the key is seen
+    int64_t polls;          // empty polls before the key is seen
+    std::string file = {};  // the PNG file of a bitmap dump
 };
 
 // The virtual clock counts hundredths of a timer cycle, so that keyboard
@@ -36,6 +37,7 @@ struct Headless {
     int64_t polls_in_tick = 0;  // empty polls since the last tick
     int64_t in_poll = 0;        // clock units since the last poll or tick, from sounds
     std::string output;          // what `screen` and `state` print
+    std::string error;           // a bitmap dump that could not be written
     FILE* transcript = nullptr;
     std::vector<SpeakerChange> speaker;
 };

@@ -1,0 +1,192 @@
+// Reading pictures from their ".i4n" files into the slots, and the frame
+// memory: cached pictures are evicted, least recently used first, when no
+// slot is free or a frame buffer cannot be had.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "console/keyboard.h"
+#include "console/picture_common.h"
+#include "console/screen.h"
+
+int picture_frame_budget = -1;
+int picture_frames_held;
+
+static_assert(sizeof(Frame) == FRAME_ROWS * FRAME_ROW_BYTES);
+
+static Frame* new_frame() {
+    if (picture_frame_budget >= 0 && picture_frames_held >= picture_frame_budget) return nullptr;
+    Frame* f = new (std::nothrow) Frame{};
+    if (f) picture_frames_held++;
+    return f;
+}
+
+static void give_back(Frame* const* frames, int n) {
+    for (int i = 0; i < n; i++) {
+        delete frames[i];
+        picture_frames_held--;
+    }
+}
+
+void empty_slot(PictureSlot& s) {
+    FrameList& list = *s.frames;
+    for (int k = 0; k < list.count; k++) {
+        bool named_before = false;
+        for (int j = 0; j < k; j++) named_before = named_before || list.frames[j] == list.frames[k];
+        if (!named_before) give_back(&list.frames[k], 1);
+    }
+    list.count = -1;
+    s.name[0] = '\0';
+    s.shown = s.animating = s.moving = 0;  // a stale handle may have shown it
+    s.is_free = 1;
+}
+
+// Empties the cached picture used longest ago (the lowest-numbered of equals).
+static bool evict_one() {
+    int oldest = -1;
+    for (int h = 0; h < PICTURE_SLOTS; h++) {
+        const PictureSlot& s = picture_slots[h];
+        if (s.in_use || s.is_free || s.locked) continue;
+        if (oldest < 0 || s.last_used < picture_slots[oldest].last_used) oldest = h;
+    }
+    if (oldest < 0) return false;
+    empty_slot(picture_slots[oldest]);
+    return true;
+}
+
+static int16_t lowest_free_slot() {
+    for (int16_t h = 0; h < PICTURE_SLOTS; h++)
+        if (picture_slots[h].is_free) return h;
+    return -1;
+}
+
+// Opening never waits: a FIFO or anything else that is not a plain file is refused.
+static int open_picture(const char* name) {
+    if (std::strlen(name) > PICTURE_NAME_CHARS) return -1;
+    char file[PICTURE_NAME_CHARS + 5];
+    std::snprintf(file, sizeof file, "%s.i4n", name);
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Up to n bytes; fewer at the end of the file. What is not read keeps its zeros.
+static size_t read_up_to(int fd, void* buffer, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = read(fd, static_cast<char*>(buffer) + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+struct PictureHeader {
+    int16_t stored;  // frames in the file
+    int16_t loop_to, frame_period, move_period;
+    int16_t last;  // last index of the sequence
+    int16_t sequence[MAX_FRAMES];
+};
+
+static int16_t word_at(const uint8_t* bytes, int offset) {
+    return static_cast<int16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+// False for a header whose counts or frame numbers would lead outside the frames.
+static bool read_header(const uint8_t* bytes, PictureHeader* h) {
+    h->stored = word_at(bytes, 2);
+    h->loop_to = word_at(bytes, 4);
+    h->frame_period = word_at(bytes, 7);
+    h->move_period = word_at(bytes, 9);
+    h->last = word_at(bytes, 19);
+    if (h->stored < 1 || h->stored > MAX_FRAMES || h->last < 0 || h->last >= MAX_FRAMES) return false;
+    if (h->loop_to < 0 || h->loop_to > h->last) return false;
+    for (int k = 0; k <= h->last; k++) {
+        h->sequence[k] = word_at(bytes, 23 + 2 * k);
+        if (h->sequence[k] < 0 || h->sequence[k] >= h->stored) return false;
+    }
+    return true;
+}
+
+static int16_t read_picture(const char* name) {
+    for (int16_t h = 0; h < PICTURE_SLOTS; h++) {
+        PictureSlot& s = picture_slots[h];
+        if (!s.is_free && std::strcmp(s.name, name) == 0) {
+            s.in_use = 1;
+            s.last_used = picture_clock();
+            return h;
+        }
+    }
+    int fd = open_picture(name);
+    if (fd < 0) return -1;
+    uint8_t bytes[PICTURE_HEADER_BYTES] = {};
+    PictureHeader header;
+    if (read_up_to(fd, bytes, sizeof bytes) == 0 || !read_header(bytes, &header)) {
+        close(fd);
+        return -2;
+    }
+    int16_t h = lowest_free_slot();
+    if (h < 0) {
+        if (!evict_one()) {
+            close(fd);
+            return -3;
+        }
+        h = lowest_free_slot();
+    }
+    Frame* stored[MAX_FRAMES];
+    for (int i = 0; i < header.stored; i++) {
+        while (!(stored[i] = new_frame())) {
+            if (!evict_one()) {
+                close(fd);
+                give_back(stored, i);
+                return -4;
+            }
+        }
+        if (read_up_to(fd, stored[i], sizeof(Frame)) == 0) {
+            close(fd);
+            give_back(stored, i + 1);
+            return -5;
+        }
+    }
+    close(fd);
+    PictureSlot& s = picture_slots[h];
+    FrameList& list = *s.frames;
+    bool named[MAX_FRAMES] = {};
+    for (int k = 0; k <= header.last; k++) {
+        list.frames[k] = stored[header.sequence[k]];
+        named[header.sequence[k]] = true;
+    }
+    list.count = static_cast<int16_t>(header.last + 1);
+    // Frames the sequence never shows are not kept.
+    for (int i = 0; i < header.stored; i++)
+        if (!named[i]) give_back(&stored[i], 1);
+    s.loop_to = header.loop_to;
+    s.frame_period = header.frame_period;
+    s.move_period = header.move_period;
+    s.shown = s.animating = s.moving = 0;
+    s.in_use = 1;
+    s.is_free = 0;
+    s.locked = 0;
+    s.last_used = picture_clock();
+    std::strcpy(s.name, name);
+    return h;
+}
+
+int16_t load_picture(const char* name) {
+    if (!colour_build) return -1;
+    int16_t h = read_picture(name);
+    // Keys typed while a picture loads are lost.
+    discard_keys();
+    return h;
+}
