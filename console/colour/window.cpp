@@ -17,9 +17,12 @@
 
 namespace {
 
-// The palette of the bitmap mode: black, cyan, magenta, white (ARGB8888).
-constexpr uint32_t PALETTE[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
 constexpr uint32_t ROW_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+constexpr uint32_t argb(const uint8_t rgb[3]) {
+    return 0xFF000000u | static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+}
+constexpr uint32_t PALETTE[4] = {argb(PALETTE_RGB[0]), argb(PALETTE_RGB[1]), argb(PALETTE_RGB[2]),
+                                 argb(PALETTE_RGB[3])};
 // The smallest window: the bitmap once over, in 4:3.
 constexpr int MIN_WIDTH = BITMAP_WIDTH, MIN_HEIGHT = BITMAP_WIDTH * 3 / 4;
 
@@ -145,9 +148,8 @@ void show_changes() {
     if (!s) return;
     int x0 = BITMAP_WIDTH, x1 = -1, y0 = BITMAP_HEIGHT, y1 = -1;
     for (int y = 0; y < BITMAP_HEIGHT; y++) {
-        // Video memory holds the even pixel rows in its first bank, the odd in its second.
-        int at = (y % 2) * (VIDEO_BYTES / 2) + (y / 2) * ROW_BYTES;
-        const uint8_t *now = video_memory + at, *was = shown + at;
+        const uint8_t* now = bitmap_row(y);
+        const uint8_t* was = shown + (now - video_memory);
         if (std::memcmp(now, was, ROW_BYTES) == 0) continue;
         int first = 0, last = ROW_BYTES - 1;
         while (now[first] == was[first]) first++;
