@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# What the colour build costs in a 1600 x 1200 window of a private Xvfb
+# server:
+#   - the CPU it takes over 10 s at the title menu, the title tune playing
+#     (the aim: below 1% of one core);
+#   - the time from a key to the window showing its echo, at the name prompt
+#     (the aim: within a frame of the display, 16.7 ms at 60 Hz);
+#   - the CPU over 10 s at a melee prompt with the monster's picture
+#     animating (below 5%), with the test pictures in the game's directory
+#     (tests/pictures, the kobold's standing in for every monster), the
+#     hero of the window tests walking until it meets one;
+#   - its memory, resident (RSS) and at its highest (HWM) (below 40 MB).
+# The speaker plays on SDL's dummy audio driver, so that its thread and the
+# sound's synthesis are counted as on a desktop.
+# Usage: bench/window.sh [BUILD_DIR]   (default: build; it needs dungeon_col,
+# tests/x_window and tests/make_hero built there)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+game=$build/dungeon_col xwin=$build/tests/x_window make_hero=$build/tests/make_hero
+for program in "$game" "$xwin" "$make_hero"; do
+    [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
+done
+. "$root/tests/e2e/window_lib.sh"
+export SDL_AUDIODRIVER=dummy
+SPAN=10
+hz=$(getconf CLK_TCK)
+MONSTERS="gnoll skeleton hobbit zombie orc fighter mummy elf ghoul dwarf troll wraith ogre minotaur giant spectre
+vampire demon dragon"
+
+g++ -std=c++20 -O2 "$root/bench/window_latency.cpp" -o "$work/window_latency" \
+    $(pkg-config --cflags --libs x11 xtst xdamage) || fail "cannot build the latency probe"
+
+# measure WHAT: the share of one core the game used over the next SPAN seconds.
+measure() {
+    local before after
+    before=$(cpu_ticks)
+    sleep $SPAN
+    after=$(cpu_ticks)
+    awk -v what="$1" -v t=$((after - before)) -v hz="$hz" -v s=$SPAN \
+        'BEGIN { printf "%-34s %5.2f%% of one core (%d clock ticks in %d s)\n", what, 100 * t / (hz * s), t, s }'
+}
+
+memory() {
+    awk -v what="$1" '/^VmRSS|^VmHWM/ { kb[$1] = $2 } END {
+        printf "%-34s RSS %.1f MB, at its highest %.1f MB\n", what, kb["VmRSS:"] / 1024, kb["VmHWM:"] / 1024 }' \
+        "/proc/$pid/status"
+}
+
+# The row of the messages where the game asks, without its trailing blanks.
+asking() { "$xwin" text "$win" | sed -n 21p | sed 's/ *$//'; }
+
+mkdir "$work/plain" "$work/pictures"
+cd "$work/plain"
+start_window "$game"
+wait_for "Would you like to:"
+measure "title menu"
+memory "title menu"
+xdotool key r
+wait_for "your name?"
+"$work/window_latency" "$win" 100 || fail "no latency measured"
+xdotool key ctrl+c
+expect_end 0
+kill $xvfb
+
+cd "$work/pictures"
+cp "$root"/tests/pictures/*.i4n .
+for monster in $MONSTERS; do cp kobold.i4n "$monster.i4n"; done
+"$make_hero" Hero
+start_window "$game"
+wait_for "Would you like to:"
+xdotool key r
+wait_for "your name?"
+xdotool type Hero
+xdotool key Return
+wait_for "Hero LVL 10"
+# A walk that answers what it meets until a monster stands and fights.
+deadline=$((SECONDS + 300))
+until "$xwin" text "$win" | tr '\n' ' ' | grep -qF "evade:"; do
+    [ $SECONDS -lt $deadline ] || fail "no monster met in 300 s"
+    case "$(asking)" in
+    "->") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
+    *"to approach:"*) xdotool key Return ;;
+    *"the same level?"*) xdotool key s ;;
+    *"descend?"* | *"walk in:"*) xdotool key n ;;
+    *"any key"*) xdotool key space ;;
+    esac
+    sleep 0.2
+done
+measure "melee prompt, picture animating"
+memory "after the melee"
