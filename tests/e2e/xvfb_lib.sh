@@ -4,6 +4,7 @@
 # process id in $xvfb; it is stopped when the test ends.
 start_xvfb() {
     need Xvfb
+    rm -f "$work/display"
     Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
     local deadline=$((SECONDS + 20))
