@@ -10,8 +10,10 @@
 #     (tests/pictures, the kobold's standing in for every monster), the
 #     hero of the window tests walking until it meets one;
 #   - its memory, resident (RSS) and at its highest (HWM) (below 40 MB).
-# The speaker plays on SDL's dummy audio driver, so that its thread and the
-# sound's synthesis are counted as on a desktop.
+# The title menu is measured twice: without an audio device, as on a
+# machine that has none, and with SDL's dummy audio driver, which takes the
+# sound as a device would, so that the speaker's synthesis is counted. The
+# rest is measured with the dummy driver.
 # Usage: bench/window.sh [BUILD_DIR]   (default: build; it needs dungeon_col,
 # tests/x_window and tests/make_hero built there)
 set -u
@@ -22,7 +24,6 @@ for program in "$game" "$xwin" "$make_hero"; do
     [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
 done
 . "$root/tests/e2e/window_lib.sh"
-export SDL_AUDIODRIVER=dummy
 SPAN=10
 hz=$(getconf CLK_TCK)
 MONSTERS="gnoll skeleton hobbit zombie orc fighter mummy elf ghoul dwarf troll wraith ogre minotaur giant spectre
@@ -52,10 +53,18 @@ asking() { "$xwin" text "$win" | sed -n 21p | sed 's/ *$//'; }
 
 mkdir "$work/plain" "$work/pictures"
 cd "$work/plain"
+SDL_AUDIODRIVER=none start_window "$game"
+wait_for "Would you like to:"
+measure "title menu, no audio device"
+memory "title menu"
+xdotool key e
+expect_end 0
+kill $xvfb
+
+export SDL_AUDIODRIVER=dummy
 start_window "$game"
 wait_for "Would you like to:"
-measure "title menu"
-memory "title menu"
+measure "title menu, dummy audio device"
 xdotool key r
 wait_for "your name?"
 "$work/window_latency" "$win" 100 || fail "no latency measured"
