@@ -48,8 +48,8 @@ memory() {
         "/proc/$pid/status"
 }
 
-# The row of the messages where the game asks, without its trailing blanks.
-asking() { "$xwin" text "$win" | sed -n 21p | sed 's/ *$//'; }
+# The rows of the messages as one line, runs of blanks as one.
+messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
 
 mkdir "$work/plain" "$work/pictures"
 cd "$work/plain"
@@ -85,10 +85,10 @@ xdotool key Return
 wait_for "Hero LVL 10"
 # A walk that answers what it meets until a monster stands and fights.
 deadline=$((SECONDS + 300))
-until "$xwin" text "$win" | tr '\n' ' ' | grep -qF "evade:"; do
+until messages | grep -qF "evade:"; do
     [ $SECONDS -lt $deadline ] || fail "no monster met in 300 s"
-    case "$(asking)" in
-    "->") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
+    case "$(messages)" in
+    "-> ") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
     *"to approach:"*) xdotool key Return ;;
     *"the same level?"*) xdotool key s ;;
     *"descend?"* | *"walk in:"*) xdotool key n ;;
