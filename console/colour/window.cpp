@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "console/audio/audio.h"
@@ -27,7 +26,6 @@ constexpr uint32_t PALETTE[4] = {argb(PALETTE_RGB[0]), argb(PALETTE_RGB[1]), arg
 constexpr int MIN_WIDTH = BITMAP_WIDTH, MIN_HEIGHT = BITMAP_WIDTH * 3 / 4;
 
 SDL_Window* window;
-std::deque<RawKey> keys;
 bool closed;      // the player closed the window
 bool text_taken;  // the key pressed last is queued already: the text SDL sends for it is dropped
 
@@ -212,28 +210,28 @@ void key_down(const SDL_Keysym& k) {
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {
         int group = alt ? 4 : ctrl ? (shift ? 3 : 2) : shift ? 1 : 0;
         if (int scan = function_key_scan(k.scancode - SDL_SCANCODE_F1 + 1 + 12 * group))
-            keys.push_back({0, static_cast<uint8_t>(scan)});
+            queue_key({0, static_cast<uint8_t>(scan)});
         return;
     }
     if (ctrl && !alt) {
-        if (k.sym >= 'a' && k.sym <= 'z') keys.push_back({static_cast<uint8_t>(k.sym - 'a' + 1), 0});
+        if (k.sym >= 'a' && k.sym <= 'z') queue_key({static_cast<uint8_t>(k.sym - 'a' + 1), 0});
         return;
     }
     // The left Alt only: on many keyboards the right one is AltGr, which makes characters.
     if ((k.mod & KMOD_LALT) && k.sym > 0 && k.sym < 128) {
         if (int scan = alt_scan(k.sym)) {
-            keys.push_back({0, static_cast<uint8_t>(scan)});
+            queue_key({0, static_cast<uint8_t>(scan)});
             text_taken = true;
         }
         return;
     }
     if (alt) return;
     if (k.scancode == SDL_SCANCODE_TAB && shift) {
-        keys.push_back({0, 15});
+        queue_key({0, 15});
         return;
     }
     for (const PlainKey& p : PLAIN_KEYS)
-        if (p.key == k.scancode && !(p.keypad && (k.mod & KMOD_NUM))) keys.push_back({p.ch, p.scan});
+        if (p.key == k.scancode && !(p.keypad && (k.mod & KMOD_NUM))) queue_key({p.ch, p.scan});
 }
 
 void text_input(const char* text) {
@@ -243,7 +241,7 @@ void text_input(const char* text) {
     }
     // Characters of other alphabets give no key.
     for (const char* p = text; *p; p++)
-        if (*p >= 32 && *p < 127) keys.push_back({static_cast<uint8_t>(*p), 0});
+        if (*p >= 32 && *p < 127) queue_key({static_cast<uint8_t>(*p), 0});
 }
 
 void take_event(const SDL_Event& e) {
@@ -285,19 +283,6 @@ void wait_for_input(int64_t ns, bool key_wait) {
     pump(key_wait);
 }
 
-bool key_waiting() {
-    if (keys.empty()) pump(true);
-    return !keys.empty();
-}
-
-bool take_key(RawKey* key) {
-    if (!key_waiting()) return false;
-    *key = keys.front();
-    keys.pop_front();
-    return true;
-}
-
-int64_t idle(int64_t until_tick) { return keys.empty() ? realtime_idle(until_tick) : 0; }
 
 // The window goes with the process: the display server takes it down with
 // the connection. Destroying it first would race with the wake-up messages
@@ -305,8 +290,16 @@ int64_t idle(int64_t until_tick) { return keys.empty() ? realtime_idle(until_tic
 // late ends the program with status 1 as it closes that connection.
 void shutdown() { realtime_stop(); }
 
-const Backend window_backend = {present,       key_waiting,          take_key, realtime_ticks, idle, realtime_sleep_until,
-                                audio_speaker, realtime_pass_cycles, nullptr,  shutdown};
+const Backend window_backend = {present,
+                                realtime_key_waiting,
+                                realtime_take_key,
+                                realtime_ticks,
+                                realtime_idle,
+                                realtime_sleep_until,
+                                audio_speaker,
+                                realtime_pass_cycles,
+                                nullptr,
+                                shutdown};
 
 // The largest 4:3 size within `width` x `height`.
 void fit(int width, int height, int* w, int* h) {
@@ -366,7 +359,7 @@ bool window_start() {
     SDL_StartTextInput();
     redraw();
     install_quit_signals(nullptr);
-    realtime_start(wait_for_input);
+    realtime_start(wait_for_input, pump);
     backend = &window_backend;
     return true;
 }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 
 #include "console/audio/audio.h"
 #include "console/backend.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-std::deque<RawKey> keys;
 termios saved_termios;
 bool wide_glyphs;   // the locale can show the block and double-line characters
 winsize size_found, size_asked;  // the size at start and the one we asked for, if we asked
@@ -137,7 +135,7 @@ void wait_for_room() {
     clear();
 }
 
-void push_scan(int scan) { keys.push_back({0, static_cast<uint8_t>(scan)}); }
+void push_scan(int scan) { queue_key({0, static_cast<uint8_t>(scan)}); }
 
 void take_input(int c);
 
@@ -146,14 +144,14 @@ void take_input(int c);
 void after_escape() {
     int next = getch();
     if (next == ERR) {
-        keys.push_back({27, 1});
+        queue_key({27, 1});
     } else if (next == 'O') {
         // The numeric keypad in application mode.
         static const char keypad[] = "*+,-./0123456789";
         int final = getch();
         if (final == ERR) push_scan(alt_scan('o'));
-        else if (final == 'M') keys.push_back({13, 28});
-        else if (final >= 'j' && final <= 'y') keys.push_back({static_cast<uint8_t>(keypad[final - 'j']), 0});
+        else if (final == 'M') queue_key({13, 28});
+        else if (final >= 'j' && final <= 'y') queue_key({static_cast<uint8_t>(keypad[final - 'j']), 0});
     } else if (next == '[') {
         // Parameters and intermediates up to the final byte: dropped whole.
         int b;
@@ -162,7 +160,7 @@ void after_escape() {
     } else if (next >= ' ' && next < 127) {
         if (int scan = alt_scan(next)) push_scan(scan);
     } else {
-        keys.push_back({27, 1});
+        queue_key({27, 1});
         take_input(next);
     }
 }
@@ -192,17 +190,17 @@ void take_input(int c) {
         case KEY_DC: push_scan(83); return;
         case KEY_BTAB: push_scan(15); return;
         case KEY_BACKSPACE:
-        case 127: keys.push_back({8, 14}); return;
+        case 127: queue_key({8, 14}); return;
         case KEY_ENTER:
         case '\r':
-        case '\n': keys.push_back({13, 28}); return;
+        case '\n': queue_key({13, 28}); return;
         case 27: after_escape(); return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
         if (int scan = function_key_scan(c - KEY_F0)) push_scan(scan);
     } else if (c > 0 && c < 127) {
-        keys.push_back({static_cast<uint8_t>(c), 0});
+        queue_key({static_cast<uint8_t>(c), 0});
     }
     // Anything else (bytes of other alphabets, keys the PC does not have) gives no key.
 }
@@ -217,19 +215,6 @@ void wait_for_input(int64_t ns, bool key_wait) {
     pump(key_wait);
 }
 
-bool key_waiting() {
-    if (keys.empty()) pump(true);
-    return !keys.empty();
-}
-
-bool take_key(RawKey* key) {
-    if (!key_waiting()) return false;
-    *key = keys.front();
-    keys.pop_front();
-    return true;
-}
-
-int64_t idle(int64_t until_tick) { return keys.empty() ? realtime_idle(until_tick) : 0; }
 
 void set_size(const winsize& ws) {
     std::printf("\033[8;%d;%dt", ws.ws_row, ws.ws_col);
@@ -247,8 +232,16 @@ void shutdown() {
         set_size(size_found);
 }
 
-const Backend terminal_backend = {present,       key_waiting,          take_key, realtime_ticks, idle, realtime_sleep_until,
-                                  audio_speaker, realtime_pass_cycles, nullptr,  shutdown};
+const Backend terminal_backend = {present,
+                                  realtime_key_waiting,
+                                  realtime_take_key,
+                                  realtime_ticks,
+                                  realtime_idle,
+                                  realtime_sleep_until,
+                                  audio_speaker,
+                                  realtime_pass_cycles,
+                                  nullptr,
+                                  shutdown};
 
 void install_signals() {
     sigemptyset(&wake_signals);
@@ -312,7 +305,7 @@ bool terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    realtime_start(wait_for_input);
+    realtime_start(wait_for_input, pump);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;

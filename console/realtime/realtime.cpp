@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <ctime>
+#include <deque>
 
 #include "console/audio/audio.h"
-#include "console/backend.h"
 #include "console/devices.h"
 
 volatile sig_atomic_t quit_signal;
@@ -12,6 +12,8 @@ volatile sig_atomic_t quit_signal;
 namespace {
 
 void (*back_end_wait)(int64_t ns, bool key_wait);
+void (*back_end_pump)(bool key_wait);
+std::deque<RawKey> keys;
 int64_t clock_start_ns;
 // Time the clock stood still (a terminal too small to play in); the audio
 // thread reads the clock too.
@@ -30,8 +32,9 @@ void sleep_until_ns(int64_t deadline) {
 
 }  // namespace
 
-void realtime_start(void (*wait)(int64_t ns, bool key_wait)) {
+void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait)) {
     back_end_wait = wait;
+    back_end_pump = pump;
     clock_start_ns = monotonic_ns();
     audio_start(game_ns);
 }
@@ -52,9 +55,24 @@ int64_t tick_start_ns(int64_t tick) {
     return static_cast<int64_t>((static_cast<wide_int>(tick) * TICK_CYCLES * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
 }
 
+void queue_key(RawKey key) { keys.push_back(key); }
+
+bool realtime_key_waiting() {
+    if (keys.empty()) back_end_pump(true);
+    return !keys.empty();
+}
+
+bool realtime_take_key(RawKey* key) {
+    if (!realtime_key_waiting()) return false;
+    *key = keys.front();
+    keys.pop_front();
+    return true;
+}
+
 int64_t realtime_ticks() { return ticks_in_ns(game_ns()); }
 
 int64_t realtime_idle(int64_t until_tick) {
+    if (!keys.empty()) return 0;
     int64_t before = game_ns();
     int64_t next_tick = ticks_in_ns(before) + 1;
     back_end_wait(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);

@@ -6,11 +6,14 @@
 #include <csignal>
 #include <cstdint>
 
+#include "console/backend.h"
+
 // Starts the game's clock and the speaker. `wait` is the back end's sleep:
-// until input comes or `ns` have passed, then it takes in what came; at a key
-// wait (`key_wait`) it ends the game on a hang-up or a quit signal
-// (`check_quit`), elsewhere only on a quit signal.
-void realtime_start(void (*wait)(int64_t ns, bool key_wait));
+// until input comes or `ns` have passed, then it takes in what came; `pump`
+// takes in what has come without waiting. At a key wait (`key_wait`) both
+// end the game on a hang-up or a quit signal (`check_quit`), elsewhere only
+// on a quit signal. Keys taken in go to queue_key.
+void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait));
 // Silences the speaker and gives the audio device back.
 void realtime_stop();
 
@@ -22,9 +25,14 @@ void clock_stood_still(int64_t since);
 // The first nanosecond of a tick on the game's clock.
 int64_t tick_start_ns(int64_t tick);
 
-// The clock, waits and sound of the Backend table. realtime_idle is for a
-// poll that found no key: it sleeps until a key may have come, `until_tick`
+// A key the back end has taken in; the game takes the keys in order.
+void queue_key(RawKey key);
+
+// The keys, clock, waits and sound of the Backend table. realtime_idle
+// sleeps, while no key is queued, until a key may have come, `until_tick`
 // or the next tick, and gives the keyboard polls the wait stands for.
+bool realtime_key_waiting();
+bool realtime_take_key(RawKey* key);
 int64_t realtime_ticks();
 int64_t realtime_idle(int64_t until_tick);
 void realtime_sleep_until(int64_t tick);
