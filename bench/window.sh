@@ -24,23 +24,7 @@ for program in "$game" "$xwin" "$make_hero"; do
     [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
 done
 . "$root/tests/e2e/window_lib.sh"
-SPAN=10
-hz=$(getconf CLK_TCK)
-MONSTERS="gnoll skeleton hobbit zombie orc fighter mummy elf ghoul dwarf troll wraith ogre minotaur giant spectre
-vampire demon dragon"
-
-g++ -std=c++20 -O2 "$root/bench/window_latency.cpp" -o "$work/window_latency" \
-    $(pkg-config --cflags --libs x11 xtst xdamage) || fail "cannot build the latency probe"
-
-# measure WHAT: the share of one core the game used over the next SPAN seconds.
-measure() {
-    local before after
-    before=$(cpu_ticks)
-    sleep $SPAN
-    after=$(cpu_ticks)
-    awk -v what="$1" -v t=$((after - before)) -v hz="$hz" -v s=$SPAN \
-        'BEGIN { printf "%-34s %5.2f%% of one core (%d clock ticks in %d s)\n", what, 100 * t / (hz * s), t, s }'
-}
+. "$root/bench/cpu_lib.sh"
 
 memory() {
     awk -v what="$1" '/^VmRSS|^VmHWM/ { kb[$1] = $2 } END {
