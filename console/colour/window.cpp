@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "console/audio/audio.h"
 #include "console/audio/quiet_errors.h"
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
@@ -290,16 +289,7 @@ void wait_for_input(int64_t ns, bool key_wait) {
 // late ends the program with status 1 as it closes that connection.
 void shutdown() { realtime_stop(); }
 
-const Backend window_backend = {present,
-                                realtime_key_waiting,
-                                realtime_take_key,
-                                realtime_ticks,
-                                realtime_idle,
-                                realtime_sleep_until,
-                                audio_speaker,
-                                realtime_pass_cycles,
-                                nullptr,
-                                shutdown};
+const Backend window_backend = realtime_backend(present, shutdown);
 
 // The largest 4:3 size within `width` x `height`.
 void fit(int width, int height, int* w, int* h) {

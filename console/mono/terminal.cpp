@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/devices.h"
 #include "console/pc_keys.h"
@@ -232,16 +231,7 @@ void shutdown() {
         set_size(size_found);
 }
 
-const Backend terminal_backend = {present,
-                                  realtime_key_waiting,
-                                  realtime_take_key,
-                                  realtime_ticks,
-                                  realtime_idle,
-                                  realtime_sleep_until,
-                                  audio_speaker,
-                                  realtime_pass_cycles,
-                                  nullptr,
-                                  shutdown};
+const Backend terminal_backend = realtime_backend(present, shutdown);
 
 void install_signals() {
     sigemptyset(&wake_signals);

@@ -24,11 +24,45 @@ constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUS
 
 void on_quit_signal(int sig) { quit_signal = sig; }
 
+// The game's clock, in ns since the start, less the time it stood still.
+int64_t game_ns() { return monotonic_ns() - clock_start_ns - still_ns; }
+
+// The first nanosecond of a tick on the game's clock.
+int64_t tick_start_ns(int64_t tick) {
+    return static_cast<int64_t>((static_cast<wide_int>(tick) * TICK_CYCLES * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
+}
+
 // Input is taken in while the game sleeps, so that a key, a resize or a
 // closed window is seen even during a pause.
 void sleep_until_ns(int64_t deadline) {
     for (int64_t now = game_ns(); now < deadline; now = game_ns()) back_end_wait(deadline - now, false);
 }
+
+bool key_waiting() {
+    if (keys.empty()) back_end_pump(true);
+    return !keys.empty();
+}
+
+bool take_key(RawKey* key) {
+    if (!key_waiting()) return false;
+    *key = keys.front();
+    keys.pop_front();
+    return true;
+}
+
+int64_t ticks() { return ticks_in_ns(game_ns()); }
+
+int64_t idle(int64_t until_tick) {
+    if (!keys.empty()) return 0;
+    int64_t before = game_ns();
+    int64_t next_tick = ticks_in_ns(before) + 1;
+    back_end_wait(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
+    int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
+    return polls > 0 ? polls : 0;
+}
+
+void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 }  // namespace
 
@@ -41,47 +75,19 @@ void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool k
 
 void realtime_stop() { audio_stop(); }
 
+Backend realtime_backend(void (*present)(), void (*shutdown)()) {
+    return {present, key_waiting, take_key, ticks, idle, sleep_until, audio_speaker, pass_cycles, nullptr, shutdown};
+}
+
+void queue_key(RawKey key) { keys.push_back(key); }
+
 int64_t monotonic_ns() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-int64_t game_ns() { return monotonic_ns() - clock_start_ns - still_ns; }
-
 void clock_stood_still(int64_t since) { still_ns += monotonic_ns() - since; }
-
-int64_t tick_start_ns(int64_t tick) {
-    return static_cast<int64_t>((static_cast<wide_int>(tick) * TICK_CYCLES * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
-}
-
-void queue_key(RawKey key) { keys.push_back(key); }
-
-bool realtime_key_waiting() {
-    if (keys.empty()) back_end_pump(true);
-    return !keys.empty();
-}
-
-bool realtime_take_key(RawKey* key) {
-    if (!realtime_key_waiting()) return false;
-    *key = keys.front();
-    keys.pop_front();
-    return true;
-}
-
-int64_t realtime_ticks() { return ticks_in_ns(game_ns()); }
-
-int64_t realtime_idle(int64_t until_tick) {
-    if (!keys.empty()) return 0;
-    int64_t before = game_ns();
-    int64_t next_tick = ticks_in_ns(before) + 1;
-    back_end_wait(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
-    int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
-    return polls > 0 ? polls : 0;
-}
-
-void realtime_sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
-void realtime_pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 void install_quit_signals(sigset_t* into) {
     struct sigaction quit {};
