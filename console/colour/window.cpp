@@ -163,8 +163,8 @@ void show_changes() {
     next_frame_ns = monotonic_ns() + frame_ns;
 }
 
-// At most once a frame of the display: a change that comes sooner waits
-// for the end of the frame.
+// The image is shown at most once a frame of the display: a change that
+// comes sooner is shown at the end of the frame, by the wait.
 void present() {
     present_due = true;
     if (monotonic_ns() >= next_frame_ns) show_changes();
@@ -281,7 +281,6 @@ void wait_for_input(int64_t ns, bool key_wait) {
     }
     pump(key_wait);
 }
-
 
 // The window goes with the process: the display server takes it down with
 // the connection. Destroying it first would race with the wake-up messages
