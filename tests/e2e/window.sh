@@ -80,6 +80,36 @@ sizes)
     xdotool key e
     expect_end 0
     ;;
+desktop)
+    # On a desktop of 1920 x 1080 the window and its frame take the largest
+    # 4:3 size its work area holds; F11 and Alt+Enter take it to full screen
+    # and back, showing the title in 4:3 with black on either side.
+    need convert
+    title_bitmap
+    screen=1920x1080 wm=1 start_window "$game"
+    deadline=$((SECONDS + 10))
+    until frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; do
+        [ $SECONDS -lt $deadline ] || fail "openbox put no frame round the window"
+        sleep 0.05
+    done
+    read -r left right top bottom <<<"$frame"
+    read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
+    room_w=$((desk_w - left - right)) room_h=$((desk_h - top - bottom))
+    w=$((room_w < room_h * 4 / 3 ? room_w : room_h * 4 / 3))
+    opened=${w}x$((w * 3 / 4))
+    wait_for_geometry "$opened"
+    shown $w $((w * 3 / 4))
+    expect_image "$work/want.png" "the title at $opened"
+    for key in F11 alt+Return alt+Return F11; do
+        case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac
+        xdotool key $key
+        wait_for_geometry $size
+        shown "${size%x*}" "${size#*x}"
+        expect_image "$work/want.png" "the title at $size after $key"
+    done
+    xdotool key e
+    expect_end 0
+    ;;
 new_character)
     # Keys make a character: a roll kept with Enter, a name typed with a
     # shifted letter and corrected with Backspace. Ctrl-C ends the game

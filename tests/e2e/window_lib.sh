@@ -4,13 +4,15 @@
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 
 # start_window PROGRAM...: runs the program on a private display of
-# $screen (1600x1200 unless set), its output in $work/out and $work/err and
-# its exit status, once it has ended, in $work/status. Its process id lands
-# in $pid and its window's id in $win.
+# $screen (1600x1200 unless set), with the window manager openbox if $wm is
+# set, its output in $work/out and $work/err and its exit status, once it
+# has ended, in $work/status. Its process id lands in $pid and its window's
+# id in $win.
 start_window() {
     need xdotool
     start_xvfb -screen 0 "${screen:-1600x1200}x24"
     export DISPLAY=$display
+    [ -z "${wm:-}" ] || start_openbox
     rm -f "$work/pid" "$work/status"
     (
         sh -c 'echo $$ >"$0.tmp"; mv "$0.tmp" "$0"; exec "$@"' "$work/pid" "$@" >"$work/out" 2>"$work/err"
@@ -58,3 +60,28 @@ $("$xwin" text "$win")"
     done
 }
 
+
+# Openbox manages the display, and says so on its root window; it ends with
+# the display.
+start_openbox() {
+    need openbox
+    need xprop
+    openbox --sm-disable >/dev/null 2>&1 &
+    local deadline=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+        sleep 0.05
+    done
+}
+
+# geometry: the window's size as WIDTHxHEIGHT.
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
+
+# wait_for_geometry SIZE: until the window has that size.
+wait_for_geometry() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(geometry)" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
+        sleep 0.05
+    done
+}
