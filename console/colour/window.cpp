@@ -290,10 +290,11 @@ void shutdown() { realtime_stop(); }
 
 const Backend window_backend = realtime_backend(present, shutdown);
 
-// The largest 4:3 size within `width` x `height`.
+// The largest size of exactly 4:3 within `width` x `height`.
 void fit(int width, int height, int* w, int* h) {
-    *w = std::max(MIN_WIDTH, std::min(width, height * 4 / 3));
-    *h = std::max(MIN_HEIGHT, *w * 3 / 4);
+    int quarter = std::max(MIN_WIDTH / 4, std::min(width / 4, height / 3));
+    *w = 4 * quarter;
+    *h = 3 * quarter;
 }
 
 // The window opens as large as the desktop's free area takes it, frame and all.

@@ -33,9 +33,10 @@ shown() {
     local w=$1 h=$2 aw ah
     aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
     ah=$((aw * 3 / 4))
-    convert "$work/title.png" -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
-        -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \
-        -background black -gravity center -extent "${w}x${h}" "$work/want.png"
+    convert -size "${w}x$h" xc:black \( "$work/title.png" \
+        -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
+        -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \) \
+        -geometry "+$(((w - aw) / 2))+$(((h - ah) / 2))" -composite "$work/want.png"
 }
 
 # A hero nobody can kill, read in from its file: the game is at a key wait
@@ -82,7 +83,7 @@ sizes)
     ;;
 desktop)
     # On a desktop of 1920 x 1080 the window and its frame take the largest
-    # 4:3 size its work area holds; F11 and Alt+Enter take it to full screen
+    # size of exactly 4:3 its work area holds; F11 and Alt+Enter take it to full screen
     # and back, showing the title in 4:3 with black on either side.
     need convert
     title_bitmap
@@ -95,10 +96,10 @@ desktop)
     read -r left right top bottom <<<"$frame"
     read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
     room_w=$((desk_w - left - right)) room_h=$((desk_h - top - bottom))
-    w=$((room_w < room_h * 4 / 3 ? room_w : room_h * 4 / 3))
-    opened=${w}x$((w * 3 / 4))
+    quarter=$((room_w / 4 < room_h / 3 ? room_w / 4 : room_h / 3))
+    opened=$((4 * quarter))x$((3 * quarter))
     wait_for_geometry "$opened"
-    shown $w $((w * 3 / 4))
+    shown $((4 * quarter)) $((3 * quarter))
     expect_image "$work/want.png" "the title at $opened"
     for key in F11 alt+Return alt+Return F11; do
         case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac
