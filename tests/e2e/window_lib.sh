@@ -2,6 +2,7 @@
 # reading what it shows. Sourced; $xwin is the x_window tool.
 . "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sdl.supp"
 
 # start_window PROGRAM...: runs the program on a private display of
 # $screen (1600x1200 unless set), with the window manager openbox if $wm is
