@@ -1,12 +1,16 @@
 #include "game/char_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -22,6 +26,8 @@ std::string make_file_name(const char* name) {
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         file += plain ? c : '_';
     }
+    // An empty name (only a crafted file holds one) would make a hidden file.
+    if (file.empty()) file = "_";
     return file + ".plr";
 }
 
@@ -30,9 +36,23 @@ static void pause_twice() {
     pause_short();
 }
 
+// Only a regular file can hold a character: a FIFO of that name would hold
+// the game for good waiting for a writer, a device would feed it anything.
+// Neither is waited for, and a terminal does not become the game's own.
+static int open_record(const std::string& file) {
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int read_character(const char* name) {
     std::string file = make_file_name(name);
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_record(file);
     if (fd < 0) {
         con_puts("Cannot find character file");
         pause_twice();
@@ -84,17 +104,53 @@ static bool write_all(int fd, const char* data, std::size_t size) {
 
 // The record goes into a file without a name, which gets its temporary name
 // only once it is whole and on disk, and then replaces the character file in
-// one step: a store that fails or is cut off leaves the old file as it was and
-// nothing else behind. Where the file system has no unnamed files, the
-// temporary file is named from the start and removed on failure.
+// one step: a store that fails or is cut off leaves the old file as it was.
+// Where the file system has no unnamed files, the temporary file is named
+// from the start and removed on failure. The store holds a lock on it all
+// along, so that a temporary file nobody holds is known to be left by a store
+// that was killed before its rename.
 static int open_temporary(const std::string& temp, bool* named) {
     *named = false;
     int fd = open(".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
-    *named = true;
-    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        *named = true;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
 }
 
+// A store over an existing file keeps its mode; a new one has the mode the
+// umask leaves, as it was created with.
+static void keep_mode(int fd, const std::string& file) {
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
+}
+
+// Clears the temporary files ".FILE.*.tmp" of earlier stores of this name
+// that were killed; those of a store still going on are locked and stay.
+static void clear_left_temporaries(const std::string& file) {
+    DIR* dir = opendir(".");
+    if (!dir) return;
+    const std::string prefix = "." + file + ".", suffix = ".tmp";
+    std::vector<std::string> found;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix))
+            found.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : found) {
+        int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(name.c_str());
+        close(fd);
+    }
+}
+
+// Writes the record and gives the file its temporary name; the lock stays
+// with the file until it is closed.
 static bool finish_temporary(int fd, bool named, const std::string& temp) {
     bool ok = write_all(fd, reinterpret_cast<const char*>(&gs.ch), CHARACTER_RECORD_SIZE) && fsync(fd) == 0;
     if (ok && !named) {
@@ -102,7 +158,6 @@ static bool finish_temporary(int fd, bool named, const std::string& temp) {
         ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
         named = ok;
     }
-    ok = close(fd) == 0 && ok;
     if (!ok && named) unlink(temp.c_str());
     return ok;
 }
@@ -124,8 +179,7 @@ int store_character() {
     }
     std::string file = make_file_name(gs.ch.char_name);
     std::string temp = "." + file + "." + std::to_string(getpid()) + ".tmp";
-    // Only a killed game that had this process id can have left this name.
-    unlink(temp.c_str());
+    clear_left_temporaries(file);
     bool named;
     int fd = open_temporary(temp, &named);
     if (fd < 0) {
@@ -133,16 +187,21 @@ int store_character() {
         pause_twice();
         return 0;
     }
+    keep_mode(fd, file);
     con_puts("[writing character file]\n");
     if (!finish_temporary(fd, named, temp)) {
+        close(fd);
         con_puts("Error writing character file\n");
         pause_twice();
         return 0;
     }
-    if (rename(temp.c_str(), file.c_str()) != 0) {
+    bool renamed = rename(temp.c_str(), file.c_str()) == 0;
+    if (!renamed) unlink(temp.c_str());
+    // The record is on disk since the fsync; closing lets the lock go.
+    close(fd);
+    if (!renamed) {
         // The name cannot be taken (a directory of that name, say): the file
         // could not be created.
-        unlink(temp.c_str());
         con_printf("Error in opening %s\n", file.c_str());
         pause_twice();
         return 0;

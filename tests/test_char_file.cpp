@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +113,7 @@ TEST_F(CharFile, FileNamesStayInTheCurrentDirectory) {
     const std::pair<const char*, const char*> table[] = {
         {"Brannocseven", "Brannocs.plr"}, {"Brannocs", "Brannocs.plr"}, {"svalin", "svalin.plr"},
         {"Ab1", "Ab1.plr"},               {"../../etc", "______et.plr"}, {"/x", "_x.plr"},
+        {"", "_.plr"},  // an empty name in a crafted file: never a hidden file
     };
     for (auto [name, file] : table) EXPECT_EQ(make_file_name(name), file);
 }
@@ -199,6 +203,17 @@ TEST_F(CharFile, OnlyALowerCaseSvKeepsTheFile) {
     }
 }
 
+TEST_F(CharFile, AnEmptyNameIsStoredVisiblyAndReadBack) {
+    fill_record("");
+    const std::string stored = record_bytes();
+    ASSERT_EQ(store_character(), 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{"_.plr"});
+    std::memset(&gs.ch, 0, sizeof gs.ch);
+    EXPECT_EQ(read_character(""), 1);
+    EXPECT_EQ(record_bytes(), stored);
+    EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(CharFile, AShortFileIsRefusedWithItsLength) {
     fill_record("Brannocs");
     const std::string stored = record_bytes();
@@ -223,6 +238,91 @@ TEST_F(CharFile, AMissingFileIsNotFound) {
     EXPECT_EQ(read_character("Nobody"), 0);
     EXPECT_EQ(t.text(), "Cannot find character file");
     EXPECT_EQ(tick_count - start, 36);
+}
+
+// Nothing but a regular file is read, and nothing is waited for: a FIFO
+// without a writer, a socket, a device and a directory are files the game
+// cannot find, and stay where they are.
+TEST_F(CharFile, OnlyARegularFileIsRead) {
+    ASSERT_EQ(mkfifo("Fifo.plr", 0600), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "Sock.plr");
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    fs::create_symlink("/dev/zero", "Dev.plr");
+    fs::create_directory("Dir.plr");
+    const std::vector<std::string> before = entries();
+    // A read that blocks ends the child by the alarm instead of holding the test.
+    ChildResult read = in_child([] {
+        alarm(10);
+        std::string out;
+        for (const char* name : {"Fifo", "Sock", "Dev", "Dir"}) {
+            Transcript t;
+            int32_t start = tick_count;
+            int result = read_character(name);
+            out += std::string(name) + " " + std::to_string(result) + " " + std::to_string(tick_count - start) +
+                   " " + t.text() + "\n";
+        }
+        return out;
+    });
+    close(sock);
+    EXPECT_TRUE(WIFEXITED(read.status)) << read.status;
+    EXPECT_EQ(read.out,
+              "Fifo 0 36 Cannot find character file\n"
+              "Sock 0 36 Cannot find character file\n"
+              "Dev 0 36 Cannot find character file\n"
+              "Dir 0 36 Cannot find character file\n");
+    EXPECT_EQ(entries(), before);
+}
+
+// A store killed between naming its temporary file and the rename leaves that
+// file; the next store of the same name clears it, but not the file of a
+// store still going on (which holds its lock) nor those of other names.
+TEST_F(CharFile, AStoreClearsWhatKilledStoresLeft) {
+    fill_record("Brannocs");
+    for (const char* left : {".Brannocs.plr.4242.tmp", ".Brannocs.plr.77.tmp", ".Other.plr.4242.tmp"})
+        write_file(left, record_bytes());
+    const std::string busy = std::string(".Brannocs.plr.") + std::to_string(getpid() + 1) + ".tmp";
+    write_file(busy, "");
+    int held = open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(store_result(), "1|[writing character file]\n[character written]\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{busy, ".Other.plr.4242.tmp", "Brannocs.plr"}));
+    EXPECT_EQ(file_bytes("Brannocs.plr"), record_bytes());
+    close(held);
+}
+
+// The file stored keeps the mode the player gave the old one; a new file
+// has the mode the umask leaves.
+TEST_F(CharFile, AStoreKeepsTheModeOfTheFile) {
+    fill_record("svtest");
+    const struct {
+        mode_t umask, before, after;  // before 0: no file yet
+    } table[] = {{022, 0, 0644}, {077, 0, 0600}, {002, 0, 0664}, {022, 0600, 0600}, {077, 0664, 0664}, {0, 0400, 0400}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << std::oct << row.umask << " " << row.before);
+        fs::remove("svtest.plr");
+        if (row.before) {
+            write_file("svtest.plr", "");
+            chmod("svtest.plr", row.before);
+        }
+        mode_t old_umask = umask(row.umask);
+        int stored = store_character();
+        umask(old_umask);
+        EXPECT_EQ(stored, 1);
+        struct stat st;
+        ASSERT_EQ(stat("svtest.plr", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.after);
+    }
+    // Read in (an "sv" name keeps its file) and stored again, as a player does.
+    chmod("svtest.plr", 0600);
+    ASSERT_EQ(read_character("svtest"), 1);
+    ASSERT_EQ(store_character(), 1);
+    struct stat st;
+    ASSERT_EQ(stat("svtest.plr", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(CharFile, ANameOfDemoIsNeverStored) {

@@ -44,7 +44,8 @@ text_only)
     for display in "" "$NOBODY"; do
         for args in "${ARGUMENTS[@]}"; do
             rm -f "$work/status"
-            tm new-session -d "env $(display_env "$display") $probe $args >$work/out 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status"
+            tm new-session -d "env $(display_env "$display") $probe $args >$work/out 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status" ||
+                fail "tmux did not start the probe"
             deadline=$((SECONDS + 20))
             until [ -s "$work/status" ]; do
                 [ $SECONDS -lt $deadline ] || fail "the probe did not end in the terminal"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The monochrome build in a real terminal (a tmux pane).
-# Usage: terminal.sh CASE DUNGEON_BW TERMINAL_KEYS
+# Usage: terminal.sh CASE DUNGEON_BW TERMINAL_KEYS MAKE_HERO
 set -u
-case_name=$1 game=$2 keys_tool=$3
+case_name=$1 game=$2 keys_tool=$3 hero_tool=$4
 . "$(dirname "$0")/tmux_lib.sh"
 need tmux
 
@@ -25,41 +25,96 @@ expect_status() {
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
 }
 
-# new_character [NAME]: from the title menu into the dungeon with the first
-# roll; no name gives the demonstration character.
-new_character() {
+# look: what the game shows, in one snapshot: the cursor's place ("X Y"),
+# the text of its line up to the cursor (what the game is asking, if it is
+# asking) and the hit points on the panel.
+look() {
+    local rows line
+    mapfile -t rows < <(tm display -p '#{cursor_x} #{cursor_y}' \; capture-pane -p)
+    cursor=${rows[0]:-0 0}
+    line=${rows[${cursor#* } + 1]:-}
+    asked=${line:0:${cursor% *}}
+    asked=${asked%"${asked##*[! ]}"}
+    [[ ${rows[5]:-} =~ HP\ *([0-9]+) ]] && panel_hp=${BASH_REMATCH[1]} || panel_hp=
+}
+
+# answer_until_command [HP]: answers whatever the dungeon asks on a walk,
+# taking nothing that is offered (stay on the stairs; do not climb down, walk
+# in, approach, pick up, open, drink, worship, pry or push; fight what comes
+# all the same), until the game waits for a command ("->" at the cursor) with
+# more than HP hit points on the panel, if given. Each answer is given once:
+# the next look waits until the game has taken it.
+answer_until_command() {
+    local above=${1:-} deadline=$((SECONDS + 30)) key before
+    while [ $SECONDS -lt $deadline ]; do
+        look
+        case $asked in
+        "->")
+            [ -z "$above" ] || [ "$panel_hp" -gt "$above" ] && return
+            key=
+            ;;
+        *"same level?") key=s ;;
+        *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+            *"to drink some:" | *"to worship:") key=n ;;
+        *"gnore it:" | *"gnore:") key=i ;;
+        *"evade:") key=f ;;
+        *"play again?") fail "the character died" ;;
+        *) key= ;;
+        esac
+        if [ -n "$key" ]; then
+            before="$cursor $asked"
+            tm send-keys "$key"
+            until look && [ "$cursor $asked" != "$before" ]; do
+                [ $SECONDS -lt $deadline ] || fail "the game never took the answer $key to \"$asked\""
+                sleep 0.05
+            done
+        else
+            sleep 0.05
+        fi
+    done
+    fail "the game never came back to its command prompt"
+}
+
+# turn KEY: one command at the command prompt, then the answers until the
+# next. The hero's ring shows when the turn has been taken: its hit points
+# rise at every turn, whatever the turn meets.
+turn() {
+    look
+    [ "$asked" = "->" ] || fail "no command prompt for $1: \"$asked\""
+    local hp=$panel_hp
+    tm send-keys "$1"
+    answer_until_command "$hp"
+}
+
+# read_hero NAME: a hero of that name read in from the title menu (which
+# deletes its file), waiting for a command at the start place.
+read_hero() {
+    "$hero_tool" "$1" || fail "no hero"
     start_game
-    tm send-keys s
-    wait_for "<RET> to use stats"
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l "$1"
     tm send-keys Enter
-    wait_for "your name, noble sire?"
-    [ $# = 0 ] || tm send-keys -l "$1"
-    tm send-keys Enter
-    wait_for "${1:-}LVL 1" 15
+    wait_for "$(printf '%-7sLVL 10' "$1" | tr -s ' ')" 15
+    answer_until_command
+    [ -z "$(ls -A)" ] || fail "reading the hero left $(ls -A)"
+}
+
+# record_field FILE OFFSET: the 16-bit number at that offset of a character file.
+record_field() { od -An -t d2 -j "$2" -N 2 "$1" | tr -d ' '; }
+
+# expect_stored FILE HP X Y: the file holds the hero as it stood.
+expect_stored() {
+    [ "$(stat -c %s "$1")" = 466 ] || fail "$1 has $(stat -c %s "$1") bytes"
+    [ "$(head -c 8 "$1" | tr -d '\0')" = "${1%.plr}" ] || fail "$1 holds another name"
+    local stored
+    stored="$(record_field "$1" 80) $(record_field "$1" 84) $(record_field "$1" 86)"
+    [ "$stored" = "$2 $3 $4" ] || fail "$1 holds HP, x, y $stored, expected $2 $3 $4"
 }
 
 # The name, level and attributes on the panel (hit points and the rest can
 # change as soon as a monster is met).
 character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
-
-# Answers whatever the dungeon asks, cautiously (stay on the stairs, do not
-# walk in, evade), until the game waits for a command: "->" alone on the
-# first line of the messages.
-to_command_prompt() {
-    local deadline=$((SECONDS + 30)) line
-    while [ $SECONDS -lt $deadline ]; do
-        line=$(tm capture-pane -p | sed -n 21p | sed 's/ *$//')
-        case "$(pane_text)" in
-        *"the same level?"*) tm send-keys s ;;
-        *"fight, cast, or evade:"*) tm send-keys e ;;
-        *"descend?"* | *"to walk in:"*) tm send-keys n ;;
-        *"any key"*) tm send-keys Space ;;
-        *) [ "$line" = "->" ] && return ;;
-        esac
-        sleep 0.3
-    done
-    fail "the game never came back to its command prompt"
-}
 
 start_game() {
     start_in_pane 80 25 "$game"
@@ -141,14 +196,16 @@ key_codes)
     expect_restored
     ;;
 escape_at_once)
-    # Escape alone must not wait long for the rest of a key sequence.
+    # Escape alone must not wait long for the rest of a key sequence. The
+    # wait is timed by the program, from the moment the byte can be read, so
+    # that no delay of tmux or of a busy machine is counted.
     start_in_pane 80 25 "$keys_tool"
     wait_for "keys:"
-    start=$(date +%s%N)
     tm send-keys Escape
-    wait_for "keys: 27"
-    took_ms=$((($(date +%s%N) - start) / 1000000))
-    [ $took_ms -lt 900 ] || fail "Escape took $took_ms ms to arrive"
+    wait_for " ms"
+    took_ms=$(pane_text | grep -o 'keys: 27 after [0-9]* ms' | tr -dc 0-9 | cut -c3-)
+    [ -n "$took_ms" ] || fail "no Escape alone"
+    [ "$took_ms" -lt 900 ] || fail "Escape was held $took_ms ms"
     tm send-keys q
     expect_restored
     ;;
@@ -173,7 +230,7 @@ unusable_terminal)
         expect_restored
         expect_status 1
         pane_text | grep -qF "cannot use this terminal (TERM=$term)" || fail "TERM=$term: no message"
-        tm kill-server
+        tm kill-session
     done
     ;;
 server_killed | server_killed_no_hangup)
@@ -186,13 +243,15 @@ server_killed | server_killed_no_hangup)
     ;;
 keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     # A character in the dungeon outlives its terminal: it is stored as F4
-    # would store it, the demonstration character excepted.
+    # would store it, the demonstration character excepted. From the start
+    # place the hero steps south, then east.
     mkdir "$work/files" && cd "$work/files"
     name=Brannoc
-    [ $case_name = keep_demo ] && name=
-    new_character $name
-    tm send-keys d d
-    sleep 1
+    [ $case_name = keep_demo ] && name=demo
+    read_hero $name
+    turn x
+    turn d
+    hp=$panel_hp
     case $case_name in
     keep_server_killed) tm kill-server && wait_ended 10 ;;
     keep_demo) kill -HUP "$pid" && expect_restored ;;
@@ -202,36 +261,35 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
         [ -z "$(ls -A)" ] || fail "the demonstration character left $(ls -A)"
     else
         [ "$(ls -A)" = $name.plr ] || fail "files left: $(ls -A)"
-        [ "$(stat -c %s $name.plr)" = 466 ] || fail "$name.plr has $(stat -c %s $name.plr) bytes"
-        [ "$(head -c 8 $name.plr | tr -d '\0')" = $name ] || fail "$name.plr holds another name"
+        expect_stored $name.plr "$hp" 40 12
     fi
     ;;
 store_read_back)
-    # A whole short adventure in the terminal: a new character walks, is
-    # stored with F4, read back from the menu (which deletes its file), and
-    # the game is left with Ctrl-C at a dungeon prompt. Waiting at a prompt
-    # stirs the game's chances, so what the walk meets varies from run to run.
+    # A whole short adventure in the terminal: the hero walks, is stored with
+    # F4, read back from the menu (which deletes its file), and the game is
+    # left with Ctrl-C at a dungeon prompt. Waiting at a prompt stirs the
+    # game's chances, so what the walk meets varies from run to run; the
+    # hero's way does not.
     mkdir "$work/files" && cd "$work/files"
-    new_character Brannoc
-    for move in d d x; do
-        to_command_prompt
-        tm send-keys $move
+    read_hero Brannoc
+    for move in x d d; do
+        turn $move
     done
-    to_command_prompt
     panel=$(character_panel)
+    hp=$panel_hp
     tm send-keys F4
     wait_for "$MENU" 15
     [ "$(ls -A)" = Brannoc.plr ] || fail "files after F4: $(ls -A)"
-    [ "$(stat -c %s Brannoc.plr)" = 466 ] || fail "Brannoc.plr has $(stat -c %s Brannoc.plr) bytes"
+    expect_stored Brannoc.plr "$hp" 41 12
     tm send-keys r
     wait_for "your name?"
     tm send-keys -l Brannoc
     tm send-keys Enter
-    wait_for "BrannocLVL 1" 15
+    wait_for "BrannocLVL 10" 15
     read_back=$(character_panel)
     [ "$read_back" = "$panel" ] || fail "the character read back differs from the one stored: [$panel] [$read_back]"
     [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
-    to_command_prompt
+    answer_until_command
     tm send-keys C-c
     expect_restored
     [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"

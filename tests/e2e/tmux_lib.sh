@@ -12,7 +12,10 @@ need() {
 unset TMUX
 work=$(mktemp -d)
 sock="karth-$(basename "$work")"
-echo "set -g status off" >"$work/tmux.conf"
+# The server stays until the test ends, however many sessions come and go: a
+# server that ends with its last session can take the next session's client
+# down with it ("server exited unexpectedly"), and that session never starts.
+printf 'set -g status off\nset -g exit-empty off\n' >"$work/tmux.conf"
 tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null
@@ -57,7 +60,7 @@ stty -g >"$work/after"
 echo "shell again"
 exec sleep 3600
 EOF
-    tm new-session -d -x "$cols" -y "$rows" "sh $work/run.sh"
+    tm new-session -d -x "$cols" -y "$rows" "sh $work/run.sh" || fail "tmux did not start the program"
     local deadline=$((SECONDS + 10))
     until [ -s "$work/pid" ]; do
         [ $SECONDS -lt $deadline ] || fail "the program did not start"
