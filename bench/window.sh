@@ -18,7 +18,7 @@
 # tests/x_window and tests/make_hero built there)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 game=$build/dungeon_col xwin=$build/tests/x_window make_hero=$build/tests/make_hero
 for program in "$game" "$xwin" "$make_hero"; do
     [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
