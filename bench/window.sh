@@ -25,6 +25,11 @@ for program in "$game" "$xwin" "$make_hero"; do
 done
 . "$root/tests/e2e/window_lib.sh"
 . "$root/bench/cpu_lib.sh"
+MONSTERS="gnoll skeleton hobbit zombie orc fighter mummy elf ghoul dwarf troll wraith ogre minotaur giant spectre
+vampire demon dragon"
+
+g++ -std=c++20 -O2 "$root/bench/window_latency.cpp" -o "$work/window_latency" \
+    $(pkg-config --cflags --libs x11 xtst xdamage) || fail "cannot build the latency probe"
 
 memory() {
     awk -v what="$1" '/^VmRSS|^VmHWM/ { kb[$1] = $2 } END {
