@@ -25,3 +25,11 @@ void paste_frame(const Frame* f, int16_t row, int16_t col);
 // the new place, so that a changing or moving picture does not flicker.
 void exchange_frames(const Frame* old_frame, int16_t old_row, int16_t old_col, const Frame* new_frame,
                      int16_t new_row, int16_t new_col);
+
+// The folder of the built-in set, tried after the current directory; empty
+// or null for none.
+extern const char* picture_folder;
+// Reads the picture file at path into a slot under name, as load_picture
+// reads a file it has found (the slot is in use; the keys are left alone).
+// Same results as load_picture.
+int16_t load_picture_file(const char* path, const char* name);

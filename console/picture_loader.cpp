@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "console/keyboard.h"
 #include "console/picture_common.h"
@@ -66,17 +67,29 @@ static int16_t lowest_free_slot() {
 }
 
 // Opening never waits: a FIFO or anything else that is not a plain file is refused.
-static int open_picture(const char* name) {
-    if (std::strlen(name) > PICTURE_NAME_CHARS) return -1;
-    char file[PICTURE_NAME_CHARS + 5];
-    std::snprintf(file, sizeof file, "%s.i4n", name);
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+static int open_plain_file(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return -1;
     }
+    return fd;
+}
+
+#ifndef KARTH_PICTURE_DIR
+#define KARTH_PICTURE_DIR ""
+#endif
+const char* picture_folder = KARTH_PICTURE_DIR;
+
+// The current directory first, so that a player's own file wins; then the set's folder.
+static int open_picture(const char* name) {
+    if (std::strlen(name) > PICTURE_NAME_CHARS) return -1;
+    std::string file = std::string(name) + ".i4n";
+    int fd = open_plain_file(file.c_str());
+    if (fd < 0 && picture_folder && *picture_folder)
+        fd = open_plain_file((std::string(picture_folder) + "/" + file).c_str());
     return fd;
 }
 
@@ -119,6 +132,8 @@ static bool read_header(const uint8_t* bytes, PictureHeader* h) {
     return true;
 }
 
+static int16_t read_picture_file(int fd, const char* name);
+
 static int16_t read_picture(const char* name) {
     for (int16_t h = 0; h < PICTURE_SLOTS; h++) {
         PictureSlot& s = picture_slots[h];
@@ -128,7 +143,11 @@ static int16_t read_picture(const char* name) {
             return h;
         }
     }
-    int fd = open_picture(name);
+    return read_picture_file(open_picture(name), name);
+}
+
+// The file open on fd, closed before the return; -1 when it could not be opened.
+static int16_t read_picture_file(int fd, const char* name) {
     if (fd < 0) return -1;
     uint8_t bytes[PICTURE_HEADER_BYTES] = {};
     PictureHeader header;
@@ -182,6 +201,8 @@ static int16_t read_picture(const char* name) {
     std::strcpy(s.name, name);
     return h;
 }
+
+int16_t load_picture_file(const char* path, const char* name) { return read_picture_file(open_plain_file(path), name); }
 
 int16_t load_picture(const char* name) {
     if (!colour_build) return -1;

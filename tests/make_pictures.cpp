@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "picture_file.h"
+#include "tools/picture_source.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -60,7 +60,7 @@ TEST(Driver, ToolReportsBadScriptsAndOptions) {
     };
     const Case cases[] = {
         {"printf 'screen\\nkey nope\\n' | " + tool, 2, "dungeon_script: line 2: cannot read \"key nope\""},
-        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script"},
+        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script"},
         {tool + " --colours </dev/null", 2, "usage:"},
         {"printf 'key e\\n' | " + tool, 0, ""},
         {"printf 'key e\\n' | " + tool + " --colour", 0, ""},

@@ -21,7 +21,7 @@
 #include "dungeon/generator.h"
 #include "dungeon/map_view.h"
 #include "game/state.h"
-#include "picture_file.h"
+#include "tools/picture_source.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 // or with --colour the colour build's, drawn into a headless 320 x 200 bitmap
 // (picture files are read from the current directory, as the game reads them).
 //
-//   dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script
+//   dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script
 //
 // The script comes on standard input, one command a line; a word and its
 // argument are separated by exactly one blank, and nothing may follow:
@@ -66,6 +66,10 @@
 // UTF-8 as in screen, code 10 as a new line, code 8 as the two characters \b,
 // nothing else added (no positions, clears or highlight marks).
 //
+// --pictures DIR looks for a picture in DIR when the current directory has
+// none (the built-in set is in pictures/ of the build tree); without it only
+// the current directory's pictures are shown.
+//
 // --wav FILE writes what the speaker played during the run, from its start to
 // its end on the virtual clock, as a mono 16-bit PCM WAV file.
 #include <cstdio>
@@ -81,10 +85,12 @@ int main(int argc, char** argv) {
             options.colour = true;
         } else if (std::strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
             options.transcript = argv[++i];
+        } else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
+            options.pictures = argv[++i];
         } else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             options.wav = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dungeon_script [--colour] [--transcript FILE] [--wav FILE] < script\n");
+            std::fprintf(stderr, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script\n");
             return 2;
         }
     }

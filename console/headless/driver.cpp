@@ -7,6 +7,7 @@
 #include "console/headless/headless.h"
 #include "console/headless/wav.h"
 #include "console/keyboard.h"
+#include "console/picture_common.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "game/state.h"
@@ -58,6 +59,9 @@ static void start_fresh(bool colour, const Backend* over = nullptr) {
     gs = GameState{};
     tick_count = 0;
     select_build(colour);
+    // Only the current directory's pictures, unless a run names the set's folder:
+    // the same script in the same directory draws the same screens.
+    picture_folder = nullptr;
     backend = over ? over : &headless_backend;
     end_program = end_run;
 }
@@ -90,6 +94,7 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
         }
     }
     start_fresh(options.colour);
+    if (!options.pictures.empty()) picture_folder = options.pictures.c_str();
     run_to_end(game_main);
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;

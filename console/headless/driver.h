@@ -9,6 +9,7 @@ struct DriverOptions {
     std::string transcript;  // file for every character written, if not empty
     std::string wav;         // file for the sound of the whole run, if not empty
     bool colour = false;     // the colour build's logic, on the headless bitmap
+    std::string pictures{};  // folder of the built-in pictures, if not empty
 };
 
 struct DriverResult {

@@ -1,5 +1,6 @@
-// Picture files for the tests and the committed test pictures: a readable
-// description turned into the bytes of a ".i4n" file.
+// Picture sources: a readable description turned into the bytes of a ".i4n"
+// file. dungeon_i4n builds the picture set with it, make_pictures the test
+// pictures, and the tests their own pictures.
 //
 // A description, one item a line ('#' starts a comment, blank lines are skipped):
 //   frame_period N     ticks between two frames (1 if not given)
@@ -90,12 +91,33 @@ inline bool parse_picture_text(std::istream& in, PictureText* p, std::string* er
             if (ok) p->frames.back().push_back(line);
         }
         if (!ok) {
-            *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            std::string shown = line.substr(0, 60);
+            for (char& ch : shown)
+                if (ch < 32 || ch > 126) ch = '?';  // the message stays one printable line
+            *error = "line " + std::to_string(number) + ": cannot read \"" + shown + "\"";
             return false;
         }
     }
-    if (p->frames.empty()) *error = "no frame";
-    return !p->frames.empty();
+    if (p->frames.empty()) {
+        *error = "no frame";
+        return false;
+    }
+    return true;
+}
+
+// What the game's loader would refuse, or a period the tick cannot count: "" when usable.
+inline std::string picture_text_fault(const PictureText& p) {
+    int stored = static_cast<int>(p.frames.size());
+    int last = p.sequence.empty() ? stored - 1 : static_cast<int>(p.sequence.size()) - 1;
+    if (stored > 50) return std::to_string(stored) + " frames: at most 50";
+    if (last > 49) return "a sequence of " + std::to_string(last + 1) + " entries: at most 50";
+    for (int n : p.sequence)
+        if (n < 0 || n >= stored) return "sequence names frame " + std::to_string(n) + " of 0 to " + std::to_string(stored - 1);
+    if (p.loop_to < 0 || p.loop_to > last)
+        return "loop_to " + std::to_string(p.loop_to) + " is outside the sequence 0 to " + std::to_string(last);
+    if (p.frame_period < 1 || p.frame_period > 32767 || p.move_period < 1 || p.move_period > 32767)
+        return "periods are 1 to 32767 ticks";
+    return "";
 }
 
 inline bool write_file(const std::string& path, const std::string& bytes) {
