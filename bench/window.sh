@@ -5,10 +5,9 @@
 #     (the aim: below 1% of one core);
 #   - the time from a key to the window showing its echo, at the name prompt
 #     (the aim: within a frame of the display, 16.7 ms at 60 Hz);
-#   - the CPU over 10 s at a melee prompt with the monster's picture
-#     animating (below 5%), with the test pictures in the game's directory
-#     (tests/pictures, the kobold's standing in for every monster), the
-#     hero of the window tests walking until it meets one;
+#   - the CPU over 10 s at a melee prompt with the monster's picture of the
+#     built-in set animating (below 5%), the hero of the window tests
+#     walking until it meets one;
 #   - its memory, resident (RSS) and at its highest (HWM) (below 40 MB).
 # The title menu is measured twice: without an audio device, as on a
 # machine that has none, and with SDL's dummy audio driver, which takes the
@@ -25,8 +24,6 @@ for program in "$game" "$xwin" "$make_hero"; do
 done
 . "$root/tests/e2e/window_lib.sh"
 . "$root/bench/cpu_lib.sh"
-MONSTERS="gnoll skeleton hobbit zombie orc fighter mummy elf ghoul dwarf troll wraith ogre minotaur giant spectre
-vampire demon dragon"
 
 g++ -std=c++20 -O2 "$root/bench/window_latency.cpp" -o "$work/window_latency" \
     $(pkg-config --cflags --libs x11 xtst xdamage) || fail "cannot build the latency probe"
@@ -40,8 +37,8 @@ memory() {
 # The rows of the messages as one line, runs of blanks as one.
 messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
 
-mkdir "$work/plain" "$work/pictures"
-cd "$work/plain"
+mkdir "$work/files"
+cd "$work/files"
 SDL_AUDIODRIVER=none start_window "$game"
 wait_for "Would you like to:"
 measure "title menu, no audio device"
@@ -61,9 +58,6 @@ xdotool key ctrl+c
 expect_end 0
 kill $xvfb
 
-cd "$work/pictures"
-cp "$root"/tests/pictures/*.i4n .
-for monster in $MONSTERS; do cp kobold.i4n "$monster.i4n"; done
 "$make_hero" Hero
 start_window "$game"
 wait_for "Would you like to:"
