@@ -8,19 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$root/build/dungeon_bw}
 [ -x "$game" ] || { echo "no game at $game: build it first" >&2; exit 1; }
 . "$root/tests/e2e/tmux_lib.sh"
+. "$root/bench/cpu_lib.sh"
 need tmux
-SPAN=10
-hz=$(getconf CLK_TCK)
-
-# measure WHAT: the share of one core the game used over the next SPAN seconds.
-measure() {
-    local before after
-    before=$(cpu_ticks)
-    sleep $SPAN
-    after=$(cpu_ticks)
-    awk -v what="$1" -v t=$((after - before)) -v hz="$hz" -v s=$SPAN \
-        'BEGIN { printf "%-14s %5.2f%% of one core (%d clock ticks in %d s)\n", what, 100 * t / (hz * s), t, s }'
-}
 
 start_in_pane 80 25 "$game"
 wait_for "Would you like to:"

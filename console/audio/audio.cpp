@@ -1,8 +1,6 @@
 #include "console/audio/audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/audio/quiet_errors.h"
 #include "console/backend.h"
 #include "console/speaker_synth.h"
 
@@ -88,25 +87,6 @@ void fill(void*, Uint8* stream, int bytes) {
     synth->render(out + (at - position), static_cast<size_t>(end - at));
     position = end;
 }
-
-// Audio libraries may write their complaints to standard error, which is the
-// player's terminal: they go nowhere while the device is opened and closed.
-struct QuietErrors {
-    int saved = dup(STDERR_FILENO);
-    QuietErrors() {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietErrors() {
-        if (saved >= 0) {
-            dup2(saved, STDERR_FILENO);
-            close(saved);
-        }
-    }
-};
 
 }  // namespace
 

@@ -7,56 +7,31 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 
-#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/devices.h"
+#include "console/pc_keys.h"
+#include "console/realtime/realtime.h"
 #include "console/screen.h"
 
 namespace {
 
-std::deque<RawKey> keys;
 termios saved_termios;
-int64_t clock_start_ns;
-// Time spent waiting for a bigger terminal: the game's clock stands still.
-// The audio thread reads the clock too.
-std::atomic<int64_t> paused_ns;
 bool wide_glyphs;   // the locale can show the block and double-line characters
 winsize size_found, size_asked;  // the size at start and the one we asked for, if we asked
-volatile sig_atomic_t quit_signal;  // the last quit signal that came, 0 if none
 bool input_closed;                  // the terminal has hung up: nobody can answer any more
 sigset_t wake_signals;  // held off except while sleeping, so that none is missed
 
-// Signals that end the game the ordinary way, through devices_shutdown.
-constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 // Faults and limits after which the program cannot go on: restore what we can and die of the signal.
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
-int64_t monotonic_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-int64_t game_ns() { return monotonic_ns() - clock_start_ns - paused_ns; }
-
-// The first nanosecond of a tick on the game's clock.
-int64_t tick_start_ns(int64_t tick) {
-    return static_cast<int64_t>((static_cast<wide_int>(tick) * 65536 * 1000000000LL + 1193181) / 1193182);
-}
-
 bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
-
-void on_quit_signal(int sig) { quit_signal = sig; }
 
 // A fault we cannot recover from: give the terminal its settings back (plain
 // attributes, cursor shown, normal keypad, main screen) before dying of it.
@@ -67,15 +42,6 @@ void on_fatal_signal(int sig) {
     (void)ignored;
     std::signal(sig, SIG_DFL);
     std::raise(sig);
-}
-
-// A closed terminal and SIGHUP or SIGTERM let the game keep its character
-// first, which it can do only at a key wait, where its state is whole; the
-// other quit signals end the game at once.
-void check_signals(bool key_wait) {
-    bool hangup = input_closed || quit_signal == SIGHUP || quit_signal == SIGTERM;
-    if (hangup && key_wait) devices_hangup();
-    if (quit_signal && !hangup) devices_shutdown();
 }
 
 void put_cell(int r, int c, const ScreenCell& cell) {
@@ -143,11 +109,11 @@ void sleep_ns(int64_t ns, bool key_wait) {
     pollfd fd{input_closed ? -1 : STDIN_FILENO, POLLIN, 0};
     sigset_t normal;
     sigprocmask(SIG_BLOCK, &wake_signals, &normal);
-    check_signals(key_wait);
+    check_quit(key_wait, input_closed);
     int n = ppoll(&fd, 1, &timeout, &normal);
     sigprocmask(SIG_SETMASK, &normal, nullptr);
     if (n > 0 && input_gone(fd.revents)) input_closed = true;
-    check_signals(key_wait);
+    check_quit(key_wait, input_closed);
 }
 
 // The game needs 40 x 25 cells; until it has them it says so and waits, and
@@ -164,31 +130,11 @@ void wait_for_room() {
             if (c == KEY_RESIZE) break;
         }
     }
-    paused_ns += monotonic_ns() - since;
+    clock_stood_still(since);
     clear();
 }
 
-void push_scan(int scan) { keys.push_back({0, static_cast<uint8_t>(scan)}); }
-
-// F1 to F12, alone and with Shift, Ctrl or Alt (terminfo numbers them in
-// groups of twelve), as the PC keyboard codes them.
-int function_key_scan(int n) {
-    static const int f1[] = {59, 84, 94, 0, 104};     // F1..F10 of each group
-    static const int f11[] = {133, 135, 137, 0, 139};  // F11, F12 of each group
-    int group = (n - 1) / 12, k = (n - 1) % 12;
-    if (group > 4 || f1[group] == 0) return 0;
-    return k < 10 ? f1[group] + k : f11[group] + k - 10;
-}
-
-// Alt with a key of the main block: the PC gives the key's scan code and no character.
-int alt_scan(int c) {
-    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static const int first[] = {120, 16, 30, 43};
-    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    for (int i = 0; i < 4; i++)
-        if (const char* p = c > 0 ? std::strchr(rows[i], c) : nullptr) return first[i] + static_cast<int>(p - rows[i]);
-    return 0;
-}
+void push_scan(int scan) { queue_key({0, static_cast<uint8_t>(scan)}); }
 
 void take_input(int c);
 
@@ -197,14 +143,14 @@ void take_input(int c);
 void after_escape() {
     int next = getch();
     if (next == ERR) {
-        keys.push_back({27, 1});
+        queue_key({27, 1});
     } else if (next == 'O') {
         // The numeric keypad in application mode.
         static const char keypad[] = "*+,-./0123456789";
         int final = getch();
         if (final == ERR) push_scan(alt_scan('o'));
-        else if (final == 'M') keys.push_back({13, 28});
-        else if (final >= 'j' && final <= 'y') keys.push_back({static_cast<uint8_t>(keypad[final - 'j']), 0});
+        else if (final == 'M') queue_key({13, 28});
+        else if (final >= 'j' && final <= 'y') queue_key({static_cast<uint8_t>(keypad[final - 'j']), 0});
     } else if (next == '[') {
         // Parameters and intermediates up to the final byte: dropped whole.
         int b;
@@ -213,7 +159,7 @@ void after_escape() {
     } else if (next >= ' ' && next < 127) {
         if (int scan = alt_scan(next)) push_scan(scan);
     } else {
-        keys.push_back({27, 1});
+        queue_key({27, 1});
         take_input(next);
     }
 }
@@ -243,61 +189,31 @@ void take_input(int c) {
         case KEY_DC: push_scan(83); return;
         case KEY_BTAB: push_scan(15); return;
         case KEY_BACKSPACE:
-        case 127: keys.push_back({8, 14}); return;
+        case 127: queue_key({8, 14}); return;
         case KEY_ENTER:
         case '\r':
-        case '\n': keys.push_back({13, 28}); return;
+        case '\n': queue_key({13, 28}); return;
         case 27: after_escape(); return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
         if (int scan = function_key_scan(c - KEY_F0)) push_scan(scan);
     } else if (c > 0 && c < 127) {
-        keys.push_back({static_cast<uint8_t>(c), 0});
+        queue_key({static_cast<uint8_t>(c), 0});
     }
     // Anything else (bytes of other alphabets, keys the PC does not have) gives no key.
 }
 
 void pump(bool key_wait) {
-    check_signals(key_wait);
+    check_quit(key_wait, input_closed);
     for (int c; (c = getch()) != ERR;) take_input(c);
 }
 
-bool key_waiting() {
-    if (keys.empty()) pump(true);
-    return !keys.empty();
+void wait_for_input(int64_t ns, bool key_wait) {
+    sleep_ns(ns, key_wait);
+    pump(key_wait);
 }
 
-bool take_key(RawKey* key) {
-    if (!key_waiting()) return false;
-    *key = keys.front();
-    keys.pop_front();
-    return true;
-}
-
-int64_t ticks() { return ticks_in_ns(game_ns()); }
-
-int64_t idle(int64_t until_tick) {
-    if (!keys.empty()) return 0;
-    int64_t before = game_ns();
-    int64_t next_tick = ticks_in_ns(before) + 1;
-    sleep_ns(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
-    pump(true);
-    int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
-    return polls > 0 ? polls : 0;
-}
-
-// Keys typed meanwhile are read into the queue, so that a resize is redrawn
-// and a closed terminal noticed even during a pause.
-void sleep_until_ns(int64_t deadline) {
-    for (int64_t now = game_ns(); now < deadline; now = game_ns()) {
-        sleep_ns(deadline - now, false);
-        pump(false);
-    }
-}
-
-void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
-void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 void set_size(const winsize& ws) {
     std::printf("\033[8;%d;%dt", ws.ws_row, ws.ws_col);
@@ -305,7 +221,7 @@ void set_size(const winsize& ws) {
 }
 
 void shutdown() {
-    audio_stop();
+    realtime_stop();
     endwin();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     // Give back the size we asked for, unless the player has resized it since.
@@ -315,24 +231,16 @@ void shutdown() {
         set_size(size_found);
 }
 
-const Backend terminal_backend = {present,       key_waiting, take_key, ticks,   idle,    sleep_until,
-                                  audio_speaker, pass_cycles, nullptr,  shutdown};
+const Backend terminal_backend = realtime_backend(present, shutdown);
 
 void install_signals() {
-    struct sigaction quit {};
-    quit.sa_handler = on_quit_signal;
-    sigemptyset(&quit.sa_mask);
     sigemptyset(&wake_signals);
     sigaddset(&wake_signals, SIGWINCH);
-    for (int sig : QUIT_SIGNALS) {
-        sigaction(sig, &quit, nullptr);
-        sigaddset(&wake_signals, sig);
-    }
+    install_quit_signals(&wake_signals);
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
     sigemptyset(&fatal.sa_mask);
     for (int sig : FATAL_SIGNALS) sigaction(sig, &fatal, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Many terminals open at 80 x 24: ask for the rows and columns missing.
@@ -387,8 +295,7 @@ bool terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    clock_start_ns = monotonic_ns();
-    audio_start(game_ns);
+    realtime_start(wait_for_input, pump);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;

@@ -5,6 +5,7 @@
 set -u
 case_name=$1 probe=$2
 . "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/xvfb_lib.sh"
 
 ARGUMENTS=("" "-x" "--help extra 42")
 NOBODY=":$((200 + RANDOM % 300))"  # a display number no server is likely to have
@@ -28,19 +29,6 @@ probe_detached() {
         timeout 20 setsid -w env $(display_env "$display") "$probe" $args </dev/null >"$work/out" 2>"$work/err"
         expect_status "$want" $? "$work/out" "$work/err" "display '${display}', arguments '$args'"
     done
-}
-
-start_xvfb() {
-    need Xvfb
-    Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    local deadline=$((SECONDS + 20))
-    until [ -s "$work/display" ]; do
-        [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
-        sleep 0.05
-    done
-    display=":$(cat "$work/display")"
-    trap 'kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
 }
 
 case $case_name in

@@ -1,0 +1,355 @@
+#include "console/colour/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "console/audio/quiet_errors.h"
+#include "console/backend.h"
+#include "console/colour/bitmap.h"
+#include "console/pc_keys.h"
+#include "console/realtime/realtime.h"
+
+namespace {
+
+constexpr uint32_t ROW_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+constexpr uint32_t argb(const uint8_t rgb[3]) {
+    return 0xFF000000u | static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+}
+constexpr uint32_t PALETTE[4] = {argb(PALETTE_RGB[0]), argb(PALETTE_RGB[1]), argb(PALETTE_RGB[2]),
+                                 argb(PALETTE_RGB[3])};
+// The smallest window: the bitmap once over, in 4:3.
+constexpr int MIN_WIDTH = BITMAP_WIDTH, MIN_HEIGHT = BITMAP_WIDTH * 3 / 4;
+
+SDL_Window* window;
+bool closed;      // the player closed the window
+bool text_taken;  // the key pressed last is queued already: the text SDL sends for it is dropped
+
+uint8_t shown[VIDEO_BYTES];  // the image as the window shows it
+bool present_due;            // the image may have changed since
+int64_t next_frame_ns;       // the next presentation, at the earliest (monotonic)
+int64_t frame_ns;            // one frame of the display
+
+// One pixel of the window on one axis: it mixes the bitmap pixels `from`
+// and `to`, the second weighing `weight` 256ths.
+struct Tap {
+    int16_t from, to;
+    uint16_t weight;
+};
+SDL_Rect area;  // where the picture lies in the window; black round it
+std::vector<Tap> columns, rows;
+std::vector<uint32_t> line;  // one row of the window being made
+
+int64_t ceil_ms(int64_t ns) { return (ns + 999999) / 1000000; }
+
+// The bitmap's `in` pixels shown on `out`: enlarged by the smallest whole
+// factor that is not smaller, each pixel a block, then brought down to
+// `out` by linear filtering. At a whole multiple it is the enlargement alone.
+std::vector<Tap> taps(int out, int in) {
+    int factor = (out + in - 1) / in;
+    int64_t big = static_cast<int64_t>(in) * factor;
+    std::vector<Tap> t(static_cast<size_t>(out));
+    for (int i = 0; i < out; i++) {
+        // The centre of window pixel i, on the enlarged image, in 2*out-ths of its pixels.
+        int64_t u = (2 * i + 1) * big - out;
+        int64_t j = u / (2 * out), rest = u % (2 * out);
+        int64_t k = std::min(j + 1, big - 1);
+        Tap& tap = t[static_cast<size_t>(i)];
+        tap = {static_cast<int16_t>(j / factor), static_cast<int16_t>(k / factor),
+               static_cast<uint16_t>((rest * 256 + out) / (2 * out))};
+        if (tap.from == tap.to) tap.weight = 0;
+    }
+    return t;
+}
+
+// a and b mixed, b weighing w 256ths, a byte of each at a time.
+uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+    if (w == 0) return a;
+    uint32_t odd = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8 & 0xFF00FF;
+    uint32_t even = (((a >> 8) & 0xFF00FF) * (256 - w) + ((b >> 8) & 0xFF00FF) * w) & 0xFF00FF00;
+    return odd | even;
+}
+
+uint32_t colour_at(const Tap& col, int y) {
+    return mix(PALETTE[bitmap_pixel(col.from, y)], PALETTE[bitmap_pixel(col.to, y)], col.weight);
+}
+
+// The window pixels (first..last) that take from the bitmap pixels lo..hi.
+void span(const std::vector<Tap>& t, int lo, int hi, int* first, int* last) {
+    *first = static_cast<int>(std::partition_point(t.begin(), t.end(), [&](const Tap& a) { return a.to < lo; }) -
+                              t.begin());
+    *last = static_cast<int>(std::partition_point(t.begin(), t.end(), [&](const Tap& a) { return a.from <= hi; }) -
+                             t.begin()) - 1;
+}
+
+// Draws the window pixels made from the bitmap's columns x0..x1 and rows
+// y0..y1 into the surface; gives the window rectangle drawn.
+SDL_Rect draw(SDL_Surface* s, int x0, int x1, int y0, int y1) {
+    int c0, c1, r0, r1;
+    span(columns, x0, x1, &c0, &c1);
+    span(rows, y0, y1, &r0, &r1);
+    int width = c1 - c0 + 1;
+    auto row_pixels = [&](int r) {
+        return static_cast<uint8_t*>(s->pixels) + (area.y + r) * s->pitch + (area.x + c0) * s->format->BytesPerPixel;
+    };
+    for (int r = r0; r <= r1; r++) {
+        const Tap& row = rows[static_cast<size_t>(r)];
+        const Tap* above = r > r0 ? &rows[static_cast<size_t>(r - 1)] : nullptr;
+        if (above && above->from == row.from && above->to == row.to && above->weight == row.weight) {
+            std::memcpy(row_pixels(r), row_pixels(r - 1), static_cast<size_t>(width * s->format->BytesPerPixel));
+            continue;
+        }
+        for (int c = c0; c <= c1; c++) {
+            const Tap& col = columns[static_cast<size_t>(c)];
+            uint32_t top = colour_at(col, row.from);
+            line[static_cast<size_t>(c - c0)] = row.weight ? mix(top, colour_at(col, row.to), row.weight) : top;
+        }
+        SDL_ConvertPixels(width, 1, ROW_FORMAT, line.data(), width * 4, s->format->format, row_pixels(r), s->pitch);
+    }
+    return {area.x + c0, area.y + r0, width, r1 - r0 + 1};
+}
+
+void measure_frame() {
+    SDL_DisplayMode mode;
+    int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 ? mode.refresh_rate : 0;
+    frame_ns = 1000000000LL / (hz > 0 ? hz : 60);
+}
+
+// The window's size is new, or its surface lost: everything again.
+void redraw() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    area.w = std::min(s->w, s->h * 4 / 3);
+    area.h = area.w * 3 / 4;
+    area.x = (s->w - area.w) / 2;
+    area.y = (s->h - area.h) / 2;
+    columns = taps(area.w, BITMAP_WIDTH);
+    rows = taps(area.h, BITMAP_HEIGHT);
+    line.resize(static_cast<size_t>(area.w));
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    std::memcpy(shown, video_memory, sizeof shown);
+    draw(s, 0, BITMAP_WIDTH - 1, 0, BITMAP_HEIGHT - 1);
+    SDL_UpdateWindowSurface(window);
+    measure_frame();
+    next_frame_ns = monotonic_ns() + frame_ns;
+    present_due = false;
+}
+
+// Shows what changed in the image since it was last shown, if anything did.
+void show_changes() {
+    present_due = false;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    int x0 = BITMAP_WIDTH, x1 = -1, y0 = BITMAP_HEIGHT, y1 = -1;
+    for (int y = 0; y < BITMAP_HEIGHT; y++) {
+        const uint8_t* now = bitmap_row(y);
+        const uint8_t* was = shown + (now - video_memory);
+        if (std::memcmp(now, was, ROW_BYTES) == 0) continue;
+        int first = 0, last = ROW_BYTES - 1;
+        while (now[first] == was[first]) first++;
+        while (now[last] == was[last]) last--;
+        x0 = std::min(x0, first * 4);
+        x1 = std::max(x1, last * 4 + 3);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (y1 < 0) return;
+    std::memcpy(shown, video_memory, sizeof shown);
+    SDL_Rect drawn = draw(s, x0, x1, y0, y1);
+    SDL_UpdateWindowSurfaceRects(window, &drawn, 1);
+    next_frame_ns = monotonic_ns() + frame_ns;
+}
+
+// The image is shown at most once a frame of the display: a change that
+// comes sooner is shown at the end of the frame, by the wait.
+void present() {
+    present_due = true;
+    if (monotonic_ns() >= next_frame_ns) show_changes();
+}
+
+void toggle_full_screen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Keys that give no text, by their place on the keyboard, as (character, PC scan code).
+struct PlainKey {
+    SDL_Scancode key;
+    uint8_t ch, scan;
+    bool keypad;  // a key of the numeric keypad, which gives text while Num Lock is on
+};
+constexpr PlainKey PLAIN_KEYS[] = {
+    {SDL_SCANCODE_RETURN, 13, 28, false},   {SDL_SCANCODE_KP_ENTER, 13, 28, false},
+    {SDL_SCANCODE_ESCAPE, 27, 1, false},    {SDL_SCANCODE_BACKSPACE, 8, 14, false},
+    {SDL_SCANCODE_TAB, 9, 15, false},       {SDL_SCANCODE_UP, 0, 72, false},
+    {SDL_SCANCODE_DOWN, 0, 80, false},      {SDL_SCANCODE_LEFT, 0, 75, false},
+    {SDL_SCANCODE_RIGHT, 0, 77, false},     {SDL_SCANCODE_HOME, 0, 71, false},
+    {SDL_SCANCODE_END, 0, 79, false},       {SDL_SCANCODE_PAGEUP, 0, 73, false},
+    {SDL_SCANCODE_PAGEDOWN, 0, 81, false},  {SDL_SCANCODE_INSERT, 0, 82, false},
+    {SDL_SCANCODE_DELETE, 0, 83, false},    {SDL_SCANCODE_KP_8, 0, 72, true},
+    {SDL_SCANCODE_KP_2, 0, 80, true},       {SDL_SCANCODE_KP_4, 0, 75, true},
+    {SDL_SCANCODE_KP_6, 0, 77, true},       {SDL_SCANCODE_KP_7, 0, 71, true},
+    {SDL_SCANCODE_KP_1, 0, 79, true},       {SDL_SCANCODE_KP_9, 0, 73, true},
+    {SDL_SCANCODE_KP_3, 0, 81, true},       {SDL_SCANCODE_KP_0, 0, 82, true},
+    {SDL_SCANCODE_KP_PERIOD, 0, 83, true},  {SDL_SCANCODE_KP_5, 0, 76, true},
+};
+
+// Characters come from the text SDL makes of the keys (so that Shift and the
+// keyboard's layout are right); here the keys that give none.
+void key_down(const SDL_Keysym& k) {
+    text_taken = false;
+    bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
+    if ((k.scancode == SDL_SCANCODE_RETURN && alt) || (k.scancode == SDL_SCANCODE_F11 && !(shift || ctrl || alt))) {
+        toggle_full_screen();
+        return;
+    }
+    if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {
+        int group = alt ? 4 : ctrl ? (shift ? 3 : 2) : shift ? 1 : 0;
+        if (int scan = function_key_scan(k.scancode - SDL_SCANCODE_F1 + 1 + 12 * group))
+            queue_key({0, static_cast<uint8_t>(scan)});
+        return;
+    }
+    if (ctrl && !alt) {
+        if (k.sym >= 'a' && k.sym <= 'z') queue_key({static_cast<uint8_t>(k.sym - 'a' + 1), 0});
+        return;
+    }
+    // The left Alt only: on many keyboards the right one is AltGr, which makes characters.
+    if ((k.mod & KMOD_LALT) && k.sym > 0 && k.sym < 128) {
+        if (int scan = alt_scan(k.sym)) {
+            queue_key({0, static_cast<uint8_t>(scan)});
+            text_taken = true;
+        }
+        return;
+    }
+    if (alt) return;
+    if (k.scancode == SDL_SCANCODE_TAB && shift) {
+        queue_key({0, 15});
+        return;
+    }
+    for (const PlainKey& p : PLAIN_KEYS)
+        if (p.key == k.scancode && !(p.keypad && (k.mod & KMOD_NUM))) queue_key({p.ch, p.scan});
+}
+
+void text_input(const char* text) {
+    if (text_taken) {
+        text_taken = false;
+        return;
+    }
+    // Characters of other alphabets give no key.
+    for (const char* p = text; *p; p++)
+        if (*p >= 32 && *p < 127) queue_key({static_cast<uint8_t>(*p), 0});
+}
+
+void take_event(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: closed = true; break;
+        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_TEXTINPUT: text_input(e.text.text); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window);
+            break;
+        default: break;
+    }
+}
+
+// A closed window, like a closed terminal, lets the game keep its character
+// at its next key wait; the keys pressed before it come first.
+void pump(bool key_wait) {
+    check_quit(key_wait, closed);
+    for (SDL_Event e; SDL_PollEvent(&e);) take_event(e);
+}
+
+// Sleeps in SDL until an event comes or `ns` have passed; a change of the
+// image waiting for its frame is shown on time meanwhile.
+void wait_for_input(int64_t ns, bool key_wait) {
+    int64_t end = monotonic_ns() + ns;
+    for (;;) {
+        int64_t now = monotonic_ns();
+        if (present_due && now >= next_frame_ns) show_changes();
+        if (now >= end) break;
+        int64_t until = present_due ? std::min(end, next_frame_ns) : end;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(ceil_ms(until - now)))) {
+            take_event(e);
+            break;
+        }
+    }
+    pump(key_wait);
+}
+
+// The window goes with the process: the display server takes it down with
+// the connection. Destroying it first would race with the wake-up messages
+// SDL sends it over a second connection, and the error of one that comes too
+// late ends the program with status 1 as it closes that connection.
+void shutdown() { realtime_stop(); }
+
+const Backend window_backend = realtime_backend(present, shutdown);
+
+// The largest size of exactly 4:3 within `width` x `height`.
+void fit(int width, int height, int* w, int* h) {
+    int quarter = std::max(MIN_WIDTH / 4, std::min(width / 4, height / 3));
+    *w = 4 * quarter;
+    *h = 3 * quarter;
+}
+
+// The window opens as large as the desktop's free area takes it, frame and all.
+bool open_window() {
+    SDL_Rect desk;
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) desk = {0, 0, 1600, 1200};
+    int w, h;
+    fit(desk.w, desk.h, &w, &h);
+    window = SDL_CreateWindow("Karthmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (!window) return false;
+    SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
+    SDL_PumpEvents();  // the desktop may have said how wide its frame is
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+        fit(desk.w - left - right, desk.h - top - bottom, &w, &h);
+        SDL_SetWindowSize(window, w, h);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
+}
+
+// SDL falls back on drivers that show nothing (offscreen, dummy) when it
+// finds no display; they count only when asked for by name.
+bool display_opens() {
+    QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_SetError("no display found");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool window_start() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!display_opens() || !open_window()) {
+        std::fprintf(stderr, "dungeon_col: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    // X11 shows the window's image from shared memory, a changed part at a
+    // time; drawing it through OpenGL instead would cost more memory and time.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only keys and the window's own events wake the game.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
+        SDL_EventState(type, SDL_IGNORE);
+    SDL_StartTextInput();
+    redraw();
+    install_quit_signals(nullptr);
+    realtime_start(wait_for_input, pump);
+    backend = &window_backend;
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "console/realtime/realtime.h"
+
+#include <atomic>
+#include <ctime>
+#include <deque>
+
+#include "console/audio/audio.h"
+#include "console/devices.h"
+
+volatile sig_atomic_t quit_signal;
+
+namespace {
+
+void (*back_end_wait)(int64_t ns, bool key_wait);
+void (*back_end_pump)(bool key_wait);
+std::deque<RawKey> keys;
+int64_t clock_start_ns;
+// Time the clock stood still (a terminal too small to play in); the audio
+// thread reads the clock too.
+std::atomic<int64_t> still_ns;
+
+// Signals that end the game the ordinary way, through devices_shutdown.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+
+void on_quit_signal(int sig) { quit_signal = sig; }
+
+// The game's clock, in ns since the start, less the time it stood still.
+int64_t game_ns() { return monotonic_ns() - clock_start_ns - still_ns; }
+
+// The first nanosecond of a tick on the game's clock.
+int64_t tick_start_ns(int64_t tick) {
+    return static_cast<int64_t>((static_cast<wide_int>(tick) * TICK_CYCLES * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
+}
+
+// Input is taken in while the game sleeps, so that a key, a resize or a
+// closed window is seen even during a pause.
+void sleep_until_ns(int64_t deadline) {
+    for (int64_t now = game_ns(); now < deadline; now = game_ns()) back_end_wait(deadline - now, false);
+}
+
+bool key_waiting() {
+    if (keys.empty()) back_end_pump(true);
+    return !keys.empty();
+}
+
+bool take_key(RawKey* key) {
+    if (!key_waiting()) return false;
+    *key = keys.front();
+    keys.pop_front();
+    return true;
+}
+
+int64_t ticks() { return ticks_in_ns(game_ns()); }
+
+int64_t idle(int64_t until_tick) {
+    if (!keys.empty()) return 0;
+    int64_t before = game_ns();
+    int64_t next_tick = ticks_in_ns(before) + 1;
+    back_end_wait(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
+    int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
+    return polls > 0 ? polls : 0;
+}
+
+void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
+
+}  // namespace
+
+void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait)) {
+    back_end_wait = wait;
+    back_end_pump = pump;
+    clock_start_ns = monotonic_ns();
+    audio_start(game_ns);
+}
+
+void realtime_stop() { audio_stop(); }
+
+Backend realtime_backend(void (*present)(), void (*shutdown)()) {
+    return {present, key_waiting, take_key, ticks, idle, sleep_until, audio_speaker, pass_cycles, nullptr, shutdown};
+}
+
+void queue_key(RawKey key) { keys.push_back(key); }
+
+int64_t monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+void clock_stood_still(int64_t since) { still_ns += monotonic_ns() - since; }
+
+void install_quit_signals(sigset_t* into) {
+    struct sigaction quit {};
+    quit.sa_handler = on_quit_signal;
+    sigemptyset(&quit.sa_mask);
+    for (int sig : QUIT_SIGNALS) {
+        sigaction(sig, &quit, nullptr);
+        if (into) sigaddset(into, sig);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void check_quit(bool key_wait, bool input_gone) {
+    bool hangup = input_gone || quit_signal == SIGHUP || quit_signal == SIGTERM;
+    if (hangup && key_wait) devices_hangup();
+    if (quit_signal && !hangup) devices_shutdown();
+}

@@ -1,0 +1,39 @@
+// What the real back ends (the terminal and the window) share: the key
+// queue, the game's clock and the waits built on it, the quit signals, and
+// the speaker on the machine's audio device. A back end brings its own way
+// of showing the screen and of sleeping until input comes.
+#pragma once
+#include <csignal>
+#include <cstdint>
+
+#include "console/backend.h"
+
+// Starts the game's clock and the speaker. `wait` is the back end's sleep:
+// until input comes or `ns` have passed, then it takes in what came; `pump`
+// takes in what has come without waiting. At a key wait (`key_wait`) both
+// end the game on a hang-up or a quit signal (`check_quit`), elsewhere only
+// on a quit signal. Keys taken in go to queue_key.
+void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait));
+// Silences the speaker and gives the audio device back.
+void realtime_stop();
+// A back end's table: its own presentation and shut-down, and the keys,
+// clock, waits and speaker shared. At a key wait the game sleeps, while no
+// key is queued, until a key may have come, the wait's end or the next tick.
+Backend realtime_backend(void (*present)(), void (*shutdown)());
+
+// A key the back end has taken in; the game takes the keys in order.
+void queue_key(RawKey key);
+
+int64_t monotonic_ns();
+// The game's clock stood still from `since` (monotonic_ns) until now.
+void clock_stood_still(int64_t since);
+
+// The last quit signal that came, 0 if none.
+extern volatile sig_atomic_t quit_signal;
+// Catches the signals that end the game the ordinary way; adds them to
+// `into`, if there is one.
+void install_quit_signals(sigset_t* into);
+// A hang-up (`input_gone`, SIGHUP, SIGTERM) lets the game keep its character
+// first, which it can do only at a key wait, where its state is whole; the
+// other quit signals end the game at once.
+void check_quit(bool key_wait, bool input_gone);

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The colour build in a window of a private Xvfb server: keys from xdotool,
+# what the window shows compared with the driver's bitmap (through
+# ImageMagick) and read back as text, and the ways the game ends.
+# Usage: window.sh CASE DUNGEON_COL WINDOW_KEYS X_WINDOW DUNGEON_SCRIPT MAKE_HERO
+set -u
+case_name=$1 game=$2 keys_tool=$3 xwin=$4 driver=$5 make_hero=$6
+. "$(dirname "$0")/window_lib.sh"
+
+MENU="Would you like to:"
+
+# title_bitmap: the title as the driver draws it, in $work/title.png.
+title_bitmap() {
+    echo "bitmap $work/title.png" | "$driver" --colour >/dev/null || fail "the driver drew no title"
+}
+
+# expect_image WANT WHAT: until the window shows the picture WANT, to within
+# a rounding of each colour.
+expect_image() {
+    local deadline=$((SECONDS + 15))
+    until "$xwin" shot "$win" "$work/shot.png" && compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "the window does not show $2: $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
+        sleep 0.1
+    done
+}
+
+# shown WIDTH HEIGHT: what a window of that size shows of the title: the
+# bitmap enlarged by the smallest whole factors not smaller than the largest
+# 4:3 area that fits, each pixel a block, brought down to that area by linear
+# filtering, centred, black round it; in $work/want.png.
+shown() {
+    local w=$1 h=$2 aw ah
+    aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
+    ah=$((aw * 3 / 4))
+    convert -size "${w}x$h" xc:black \( "$work/title.png" \
+        -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
+        -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \) \
+        -geometry "+$(((w - aw) / 2))+$(((h - ah) / 2))" -composite "$work/want.png"
+}
+
+# A hero nobody can kill, read in from its file: the game is at a key wait
+# in the dungeon whatever it meets.
+hero_in_dungeon() {
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero || fail "no hero"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    xdotool type Hero
+    xdotool key Return
+    wait_for "Hero LVL 10"
+    [ -z "$(ls -A)" ] || fail "reading the hero in left $(ls -A)"
+}
+
+case $case_name in
+title)
+    # At 1600 x 1200 each pixel of the bitmap is 5 x 6 pixels of the window.
+    need convert
+    title_bitmap
+    convert "$work/title.png" -sample 1600x1200! "$work/want.png"
+    start_window "$game"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "${WIDTH}x$HEIGHT" = 1600x1200 ] || fail "the window opened at ${WIDTH}x$HEIGHT on a screen of 1600x1200"
+    expect_image "$work/want.png" "the title at 1600x1200"
+    compare -metric AE "$work/shot.png" "$work/want.png" null: 2>/dev/null || fail "the title is not exact"
+    xdotool key e
+    expect_end 0
+    ;;
+sizes)
+    # Opened on a screen of 3200 x 2400, then made larger, smaller, wider
+    # and taller than 4:3, each size the window takes shows the title in it.
+    need convert
+    title_bitmap
+    screen=3200x2400 start_window "$game"
+    for size in 3200x2400 2000x1200 1600x1500 1440x1080 1000x750 1280x1024 641x401 320x240; do
+        xdotool windowsize "$win" "${size%x*}" "${size#*x}"
+        shown "${size%x*}" "${size#*x}"
+        expect_image "$work/want.png" "the title at $size"
+    done
+    xdotool key e
+    expect_end 0
+    ;;
+desktop)
+    # On a desktop of 1920 x 1080 the window and its frame take the largest
+    # size of exactly 4:3 its work area holds; F11 and Alt+Enter take it to full screen
+    # and back, showing the title in 4:3 with black on either side.
+    need convert
+    title_bitmap
+    screen=1920x1080 wm=1 start_window "$game"
+    deadline=$((SECONDS + 10))
+    until frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; do
+        [ $SECONDS -lt $deadline ] || fail "openbox put no frame round the window"
+        sleep 0.05
+    done
+    read -r left right top bottom <<<"$frame"
+    read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
+    room_w=$((desk_w - left - right)) room_h=$((desk_h - top - bottom))
+    quarter=$((room_w / 4 < room_h / 3 ? room_w / 4 : room_h / 3))
+    opened=$((4 * quarter))x$((3 * quarter))
+    wait_for_geometry "$opened"
+    shown $((4 * quarter)) $((3 * quarter))
+    expect_image "$work/want.png" "the title at $opened"
+    for key in F11 alt+Return alt+Return F11; do
+        case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac
+        xdotool key $key
+        wait_for_geometry $size
+        shown "${size%x*}" "${size#*x}"
+        expect_image "$work/want.png" "the title at $size after $key"
+    done
+    xdotool key e
+    expect_end 0
+    ;;
+new_character)
+    # Keys make a character: a roll kept with Enter, a name typed with a
+    # shifted letter and corrected with Backspace. Ctrl-C ends the game
+    # and stores nothing.
+    mkdir "$work/files" && cd "$work/files"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key s
+    wait_for "<RET> to use stats"
+    xdotool key Return
+    wait_for "your name, noble sire?"
+    xdotool type Brannox
+    xdotool key BackSpace c Return
+    wait_for "BrannocLVL 1"
+    xdotool key ctrl+c
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
+    ;;
+keep_close | keep_sigterm | keep_sighup)
+    # A character in the dungeon outlives its window: it is stored as F4
+    # would store it, at whatever key wait the game is.
+    hero_in_dungeon
+    case $case_name in
+    keep_close) "$xwin" close "$win" ;;
+    *) kill -"${case_name#keep_sig}" "$pid" ;;
+    esac
+    expect_end 0
+    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
+    [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
+    [ "$(head -c 8 Hero.plr | tr -d '\0')" = Hero ] || fail "Hero.plr holds another name"
+    # Still at the start place, where it was read in.
+    at="$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')"
+    [ "$at" = " 39 11" ] || fail "Hero.plr has the hero at x, y$at, not at the start place"
+    ;;
+key_codes)
+    # The codes the game gets: characters as typed (shifted ones too),
+    # scan code + 128 for keys without one. F11 and Alt+Enter are the
+    # window's own (full screen) and give no key.
+    start_window "$keys_tool"
+    wait_for_output "keys:"
+    xdotool key Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End Prior Next Insert Delete \
+        shift+F1 ctrl+F1 alt+F1 alt+q alt+0 alt+Return Tab shift+Tab Return KP_Enter BackSpace Escape ctrl+a \
+        z A exclam at space
+    xdotool type 'Hi, 5?'
+    want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 134 199 207 201 209 210 211"
+    want="$want 212 222 232 144 129 9 143 13 13 8 27 1 122 65 33 64 32 72 105 44 32 53 63"
+    wait_for_output "$want"
+    xdotool key F11
+    xdotool key q
+    expect_end 0
+    [ "$(tr '\n' ' ' <"$work/out")" = "$want " ] || fail "more keys than pressed: $(tr '\n' ' ' <"$work/out")"
+    ;;
+no_display)
+    # No display to open a window on: a message and status 1, at once.
+    for display in "" ":$((200 + RANDOM % 300))"; do
+        if [ -n "$display" ]; then set_display=("DISPLAY=$display"); else set_display=(-u DISPLAY); fi
+        timeout 20 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${set_display[@]}" "$game" >"$work/out" 2>"$work/err"
+        status=$?
+        [ $status = 1 ] || fail "display '$display': status $status, expected 1"
+        grep -q "dungeon_col: cannot open a window" "$work/err" || fail "display '$display': no message on stderr"
+        [ ! -s "$work/out" ] || fail "display '$display': output on stdout"
+    done
+    ;;
+*)
+    fail "no such case: $case_name"
+    ;;
+esac
+echo "ok: $case_name"

@@ -1,0 +1,22 @@
+// Prints the code of every key the window back end hands the game, one a
+// line on standard output, so that a test can press keys in a real window
+// and read what the game got. "q" leaves.
+#include <cstdio>
+
+#include "console/colour/window.h"
+#include "console/devices.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+int main() {
+    if (!window_start()) return 1;
+    select_build(true);
+    devices_start();
+    std::puts("keys:");
+    std::fflush(stdout);
+    for (uint8_t k; (k = get_key()) != 'q';) {
+        std::printf("%d\n", k);
+        std::fflush(stdout);
+    }
+    devices_shutdown();
+}

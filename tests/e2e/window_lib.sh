@@ -1,0 +1,88 @@
+# Helpers for running a program in a window of a private Xvfb server and
+# reading what it shows. Sourced; $xwin is the x_window tool.
+. "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sdl.supp"
+
+# start_window PROGRAM...: runs the program on a private display of
+# $screen (1600x1200 unless set), with the window manager openbox if $wm is
+# set, its output in $work/out and $work/err and its exit status, once it
+# has ended, in $work/status. Its process id lands in $pid and its window's
+# id in $win.
+start_window() {
+    need xdotool
+    start_xvfb -screen 0 "${screen:-1600x1200}x24"
+    export DISPLAY=$display
+    [ -z "${wm:-}" ] || start_openbox
+    rm -f "$work/pid" "$work/status"
+    (
+        sh -c 'echo $$ >"$0.tmp"; mv "$0.tmp" "$0"; exec "$@"' "$work/pid" "$@" >"$work/out" 2>"$work/err"
+        echo $? >"$work/status"
+    ) &
+    local deadline=$((SECONDS + 10))
+    until [ -s "$work/pid" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not start"
+        sleep 0.05
+    done
+    pid=$(cat "$work/pid")
+    trap 'kill $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
+    [ -n "$win" ] || fail "no window came: $(cat "$work/err")"
+}
+
+# expect_end STATUS: the program ends with that status.
+expect_end() {
+    local deadline=$((SECONDS + 10))
+    until [ -s "$work/status" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not end"
+        sleep 0.05
+    done
+    [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1: $(cat "$work/err")"
+}
+
+# wait_for_output TEXT: until what the program printed, its lines joined by
+# blanks, holds TEXT.
+wait_for_output() {
+    local deadline=$((SECONDS + 10))
+    until tr '\n' ' ' <"$work/out" | grep -qF -- "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the program printed [$(tr '\n' ' ' <"$work/out")], not [$1]"
+        sleep 0.05
+    done
+}
+
+# wait_for TEXT [SECONDS]: until the window shows TEXT (its rows joined by
+# blanks, runs of blanks as one).
+wait_for() {
+    local deadline=$((SECONDS + ${2:-15}))
+    until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the window never showed \"$1\"; it shows:
+$("$xwin" text "$win")"
+        sleep 0.1
+    done
+}
+
+
+# Openbox manages the display, and says so on its root window; it ends with
+# the display.
+start_openbox() {
+    need openbox
+    need xprop
+    openbox --sm-disable >/dev/null 2>&1 &
+    local deadline=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+        sleep 0.05
+    done
+}
+
+# geometry: the window's size as WIDTHxHEIGHT.
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
+
+# wait_for_geometry SIZE: until the window has that size.
+wait_for_geometry() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(geometry)" = "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
+        sleep 0.05
+    done
+}

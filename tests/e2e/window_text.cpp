@@ -1,0 +1,62 @@
+#include "tests/e2e/window_text.h"
+
+#include "console/colour/bitmap.h"
+#include "console/colour/glyphs.h"
+#include "console/headless/headless.h"
+#include "console/screen.h"
+
+namespace {
+
+// The palette index of a window pixel, -1 for a colour of none.
+int palette_index(uint32_t rgb) {
+    for (int i = 0; i < 4; i++)
+        if (rgb == (static_cast<uint32_t>(PALETTE_RGB[i][0]) << 16 | PALETTE_RGB[i][1] << 8 | PALETTE_RGB[i][2]))
+            return i;
+    return -1;
+}
+
+// The code whose glyph, drawn or cut out of a block, is `ink`; -1 if none.
+// The printable codes come first, so that a blank is a blank.
+int code_of(const uint8_t ink[8]) {
+    for (int n = 0; n < 256; n++) {
+        int code = (n + 32) % 256;
+        const uint8_t* rows = glyph_rows(code);
+        bool drawn = true, cut_out = true;
+        for (int i = 0; i < 8; i++) {
+            drawn = drawn && rows[i] == ink[i];
+            cut_out = cut_out && rows[i] == static_cast<uint8_t>(~ink[i]);
+        }
+        if (drawn || cut_out) return code;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Reads each bitmap pixel at the centre of its block in the 4:3 area.
+std::string window_text(const Image& shot) {
+    select_build(true);
+    glyph_table_install();
+    int aw = shot.width < shot.height * 4 / 3 ? shot.width : shot.height * 4 / 3, ah = aw * 3 / 4;
+    int ax = (shot.width - aw) / 2, ay = (shot.height - ah) / 2;
+    std::string text;
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        for (int c = 0; c < SCREEN_COLS; c++) {
+            uint8_t ink[8] = {};
+            bool glyph = true;
+            for (int py = 0; py < 8; py++)
+                for (int px = 0; px < 8; px++) {
+                    int x = ax + ((c * 8 + px) * 2 + 1) * aw / (2 * BITMAP_WIDTH);
+                    int y = ay + ((r * 8 + py) * 2 + 1) * ah / (2 * BITMAP_HEIGHT);
+                    int colour = palette_index(shot.at(x, y));
+                    glyph = glyph && colour >= 0;
+                    if (colour > 0) ink[py] = static_cast<uint8_t>(ink[py] | 0x80 >> px);
+                }
+            int code = glyph ? code_of(ink) : -1;
+            text += code >= 0 ? glyph_utf8(code) : "?";
+        }
+        text += '\n';
+    }
+    return text;
+}
+

@@ -1,0 +1,18 @@
+// The text a window of the colour build shows, read back from its image.
+// Kept apart from Xlib, whose Screen is not the console's.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row
+    uint32_t at(int x, int y) const {
+        return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
+// The 25 rows of 40 characters, each ended by a new line, as the driver's
+// `screen` prints them; a cell that shows no glyph (a picture) is "?".
+std::string window_text(const Image& shot);
