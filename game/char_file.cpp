@@ -27,7 +27,7 @@ std::string make_file_name(const char* name) {
         file += plain ? c : '_';
     }
     // An empty name (only a crafted file holds one) would make a hidden file.
-    if (file.empty()) file = "_";
+    if (file.empty()) file += '_';
     return file + ".plr";
 }
 
