@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/picture_common.h"
 #include "console/screen.h"
@@ -66,18 +67,6 @@ static int16_t lowest_free_slot() {
     return -1;
 }
 
-// Opening never waits: a FIFO or anything else that is not a plain file is refused.
-static int open_plain_file(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 #ifndef KARTH_PICTURE_DIR
 #define KARTH_PICTURE_DIR ""
 #endif
@@ -87,9 +76,9 @@ const char* picture_folder = KARTH_PICTURE_DIR;
 static int open_picture(const char* name) {
     if (std::strlen(name) > PICTURE_NAME_CHARS) return -1;
     std::string file = std::string(name) + ".i4n";
-    int fd = open_plain_file(file.c_str());
+    int fd = open_regular_file(file.c_str());
     if (fd < 0 && picture_folder && *picture_folder)
-        fd = open_plain_file((std::string(picture_folder) + "/" + file).c_str());
+        fd = open_regular_file((std::string(picture_folder) + "/" + file).c_str());
     return fd;
 }
 
@@ -207,7 +196,7 @@ static int16_t read_picture_file(int fd, const char* name) {
     return h;
 }
 
-int16_t load_picture_file(const char* path, const char* name) { return read_picture_file(open_plain_file(path), name); }
+int16_t load_picture_file(const char* path, const char* name) { return read_picture_file(open_regular_file(path), name); }
 
 int16_t load_picture(const char* name) {
     if (!colour_build) return -1;

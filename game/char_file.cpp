@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/character.h"
@@ -36,23 +37,10 @@ static void pause_twice() {
     pause_short();
 }
 
-// Only a regular file can hold a character: a FIFO of that name would hold
-// the game for good waiting for a writer, a device would feed it anything.
-// Neither is waited for, and a terminal does not become the game's own.
-static int open_record(const std::string& file) {
-    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 int read_character(const char* name) {
     std::string file = make_file_name(name);
-    int fd = open_record(file);
+    int fd = open_regular_file(file.c_str());
     if (fd < 0) {
         con_puts("Cannot find character file");
         pause_twice();

@@ -61,6 +61,12 @@ echo "shell again"
 exec sleep 3600
 EOF
     tm new-session -d -x "$cols" -y "$rows" "sh $work/run.sh" || fail "tmux did not start the program"
+    wait_started
+}
+
+# wait_started: until the program started has written its process id to
+# $work/pid; it lands in $pid.
+wait_started() {
     local deadline=$((SECONDS + 10))
     until [ -s "$work/pid" ]; do
         [ $SECONDS -lt $deadline ] || fail "the program did not start"

@@ -19,12 +19,7 @@ start_window() {
         sh -c 'echo $$ >"$0.tmp"; mv "$0.tmp" "$0"; exec "$@"' "$work/pid" "$@" >"$work/out" 2>"$work/err"
         echo $? >"$work/status"
     ) &
-    local deadline=$((SECONDS + 10))
-    until [ -s "$work/pid" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the program did not start"
-        sleep 0.05
-    done
-    pid=$(cat "$work/pid")
+    wait_started
     trap 'kill $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
     [ -n "$win" ] || fail "no window came: $(cat "$work/err")"

@@ -1,0 +1,8 @@
+// Opening the files the game reads: character files and pictures.
+#pragma once
+
+// Opens a file for reading only if it is a regular file, never waiting: a
+// FIFO of that name would hold the game for good waiting for a writer, a
+// device would feed it anything, and a terminal does not become the game's
+// own. -1 for anything else.
+int open_regular_file(const char* path);
