@@ -64,14 +64,20 @@ EOF
     wait_started
 }
 
+# wait_file FILE WHAT: until FILE holds something, else fails saying "the
+# program did not WHAT".
+wait_file() {
+    local deadline=$((SECONDS + 10))
+    until [ -s "$1" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the program did not $2"
+        sleep 0.05
+    done
+}
+
 # wait_started: until the program started has written its process id to
 # $work/pid; it lands in $pid.
 wait_started() {
-    local deadline=$((SECONDS + 10))
-    until [ -s "$work/pid" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the program did not start"
-        sleep 0.05
-    done
+    wait_file "$work/pid" start
     pid=$(cat "$work/pid")
 }
 

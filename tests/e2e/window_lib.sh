@@ -27,11 +27,7 @@ start_window() {
 
 # expect_end STATUS: the program ends with that status.
 expect_end() {
-    local deadline=$((SECONDS + 10))
-    until [ -s "$work/status" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the program did not end"
-        sleep 0.05
-    done
+    wait_file "$work/status" end
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1: $(cat "$work/err")"
 }
 
