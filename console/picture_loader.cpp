@@ -82,18 +82,6 @@ static int open_picture(const char* name) {
     return fd;
 }
 
-// Up to n bytes; fewer at the end of the file. What is not read keeps its zeros.
-static size_t read_up_to(int fd, void* buffer, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = read(fd, static_cast<char*>(buffer) + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
-}
-
 struct PictureHeader {
     int16_t stored;  // frames in the file
     int16_t loop_to, frame_period, move_period;

@@ -48,13 +48,7 @@ int read_character(const char* name) {
     }
     con_printf("reading %s\n", file.c_str());
     auto* record = reinterpret_cast<char*>(&gs.ch);
-    std::size_t got = 0;
-    while (got < CHARACTER_RECORD_SIZE) {
-        ssize_t n = read(fd, record + got, CHARACTER_RECORD_SIZE - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    std::size_t got = read_up_to(fd, record, CHARACTER_RECORD_SIZE);
     if (got < CHARACTER_RECORD_SIZE) {
         con_puts("Error while reading character file");
         con_printf("status = %u clength = %u\n", static_cast<unsigned>(got),
