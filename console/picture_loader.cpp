@@ -67,10 +67,7 @@ static int16_t lowest_free_slot() {
     return -1;
 }
 
-#ifndef KARTH_PICTURE_DIR
-#define KARTH_PICTURE_DIR ""
-#endif
-const char* picture_folder = KARTH_PICTURE_DIR;
+const char* picture_folder = nullptr;
 
 // The current directory first, so that a player's own file wins; then the set's folder.
 static int open_picture(const char* name) {

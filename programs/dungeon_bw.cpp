@@ -2,8 +2,14 @@
 #include "console/mono/terminal.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
+#include "programs/start_up.h"
 
-int main() {
+int main(int argc, char** argv) {
+    int status = program_options(argc, argv, "dungeon_bw",
+                                 "The monochrome build of Karthmoor, played in a terminal of at least 40 x 25.\n"
+                                 "Characters are stored in and read from the current directory; karthmoor(6)\n"
+                                 "starts the game in your data folder. Keys and files: dungeon_bw(6).\n");
+    if (status >= 0) return status;
     if (!terminal_start()) return 1;
     select_build(false);
     game_main();

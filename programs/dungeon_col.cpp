@@ -1,9 +1,23 @@
 // The colour build, in a window of the desktop.
+#include <string>
+
 #include "console/colour/window.h"
+#include "console/picture_common.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
+#include "programs/start_up.h"
 
-int main() {
+int main(int argc, char** argv) {
+    static const std::string pictures = picture_set_folder();
+    const std::string help =
+        "The colour build of Karthmoor, played in a window of the desktop.\n"
+        "Characters are stored in and read from the current directory; karthmoor(6)\n"
+        "starts the game in your data folder. Keys and files: dungeon_col(6).\n"
+        "Pictures: those in the current directory, then the set in " +
+        (pictures.empty() ? std::string("(none found)") : pictures) + "\n";
+    int status = program_options(argc, argv, "dungeon_col", help.c_str());
+    if (status >= 0) return status;
+    picture_folder = pictures.c_str();
     if (!window_start()) return 1;
     select_build(true);
     game_main();

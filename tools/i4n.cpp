@@ -6,9 +6,13 @@
 //   dungeon_i4n sheet FILE... --png OUT  draws the frames of every file as a
 //                                        contact sheet, in the palette and the
 //                                        4:3 shape of the screen
+//   dungeon_i4n icon FILE SIZE OUT.png   draws the picture's first frame as a
+//                                        square icon of SIZE pixels, in the
+//                                        screen's shape, on black
 // A picture is named after its file, without the ".i4n". Bad input gets one
 // line on standard error and exit status 2.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +28,7 @@
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: dungeon_i4n build SRC OUT.i4n | check FILE... | sheet FILE... --png OUT\n");
+    std::fprintf(stderr, "usage: dungeon_i4n build SRC OUT.i4n | check FILE... | sheet FILE... --png OUT | icon FILE SIZE OUT.png\n");
     return 2;
 }
 
@@ -130,6 +134,20 @@ void draw_frame(Sheet& sheet, int x, int y, const Frame* f) {
         for (int p = 0; p < PICTURE_SIDE; p++) sheet.put(x + p, y + r, (f->rows[r][p / 4] >> (6 - 2 * (p % 4))) & 3);
 }
 
+// Writes the sheet stretched to width x height, each pixel of the PNG the
+// sheet's nearest.
+int write_scaled(const Sheet& s, const char* out, int width, int height) {
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    bool ok = write_png_file(out, {width, height, 8, PALETTE_RGB, 4}, [&](int y) {
+        int sy = y * s.height / height;
+        for (int x = 0; x < width; x++)
+            row[static_cast<size_t>(x)] = s.pixels[static_cast<size_t>(sy) * s.width + x * s.width / width];
+        return row.data();
+    });
+    if (!ok) return fail(std::string("cannot write ") + out);
+    return 0;
+}
+
 int sheet(int count, char** files, const char* out) {
     std::vector<std::vector<Frame>> pictures;
     std::vector<std::string> names;
@@ -160,15 +178,27 @@ int sheet(int count, char** files, const char* out) {
             draw_frame(s, left + static_cast<int>(k % FRAMES_A_LINE) * CELL,
                        top + 10 + static_cast<int>(k / FRAMES_A_LINE) * CELL, &pictures[i][k]);
     }
-    int width = 2 * s.width, height = s.height * 12 / 5;
-    std::vector<uint8_t> row(static_cast<size_t>(width));
-    bool ok = write_png_file(out, {width, height, 8, PALETTE_RGB, 4}, [&](int y) {
-        int sy = y * 5 / 12;
-        for (int x = 0; x < width; x++) row[static_cast<size_t>(x)] = s.pixels[static_cast<size_t>(sy) * s.width + x / 2];
-        return row.data();
-    });
-    if (!ok) return fail(std::string("cannot write ") + out);
-    return 0;
+    return write_scaled(s, out, 2 * s.width, s.height * 12 / 5);
+}
+
+// Each pixel of the picture is a block of 5 x 6, as at 1600 x 1200, the
+// picture centred in a square of 216.
+int icon(const char* file, const char* size_text, const char* out) {
+    int size = std::atoi(size_text);
+    if (size < 16 || size > 1024) return fail(std::string("icon size ") + size_text + " is not 16 to 1024");
+    std::string why;
+    int16_t h = load_file(file, &why);
+    if (h < 0) return fail(std::string(file) + ": " + why);
+    const Frame* f = distinct_frames(picture_slots[h]).front();
+    constexpr int SIDE = 6 * PICTURE_SIDE, LEFT = (SIDE - 5 * PICTURE_SIDE) / 2;
+    Sheet s{SIDE, SIDE, std::vector<uint8_t>(SIDE * SIDE, 0)};
+    for (int y = 0; y < SIDE; y++)
+        for (int x = 0; x < 5 * PICTURE_SIDE; x++) {
+            int r = y / 6, p = x / 5;
+            s.put(LEFT + x, y, (f->rows[r][p / 4] >> (6 - 2 * (p % 4))) & 3);
+        }
+    empty_slot(picture_slots[h]);
+    return write_scaled(s, out, size, size);
 }
 }  // namespace
 
@@ -179,5 +209,6 @@ int main(int argc, char** argv) {
     if (command == "check") return check(argc - 2, argv + 2);
     if (command == "sheet" && argc >= 5 && std::strcmp(argv[argc - 2], "--png") == 0)
         return sheet(argc - 4, argv + 2, argv[argc - 1]);
+    if (command == "icon" && argc == 5) return icon(argv[2], argv[3], argv[4]);
     return usage();
 }

@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # Debian packages the build and the tests need.
-KARTH_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libncurses-dev libx11-dev libsdl2-dev libpng-dev tmux xvfb xdotool imagemagick openbox x11-utils libxtst-dev libxdamage-dev clang libclang-rt-14-dev"
+KARTH_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libncurses-dev libx11-dev libsdl2-dev libpng-dev tmux xvfb xdotool imagemagick openbox x11-utils libxtst-dev libxdamage-dev clang libclang-rt-14-dev desktop-file-utils man-db lintian dpkg-dev file"
 
 install_missing() {
     local missing=""

@@ -294,6 +294,34 @@ store_read_back)
     expect_restored
     [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
     ;;
+installed)
+    # The installed start-up script ($game), started in another folder with
+    # no desktop: it starts the terminal build in the data folder, made with
+    # mode 700 on first use, and the hero is read from there and stored there.
+    data=$work/data/karthmoor
+    launcher="env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=$work/data"
+    mkdir "$work/elsewhere" && cd "$work/elsewhere"
+    start_game
+    [ "$(stat -c %a "$data" 2>&1)" = 700 ] || fail "the data folder: $(stat -c %a "$data" 2>&1)"
+    tm send-keys e
+    expect_restored
+    (cd "$data" && "$hero_tool" Hero) || fail "no hero"
+    start_game
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l Hero
+    tm send-keys Enter
+    wait_for "Hero LVL 10" 15
+    answer_until_command
+    [ -z "$(ls -A "$data")" ] || fail "reading the hero in left $(ls -A "$data")"
+    hp=$panel_hp
+    tm send-keys F4
+    wait_for "$MENU" 15
+    tm send-keys e
+    expect_restored
+    [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"
+    cd "$data" && expect_stored Hero.plr "$hp" 39 11
+    ;;
 *)
     fail "no such case: $case_name"
     ;;

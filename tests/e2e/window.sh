@@ -54,6 +54,37 @@ hero_in_dungeon() {
 }
 
 case $case_name in
+installed)
+    # The installed start-up script ($game) on a desktop: it starts the
+    # colour build, which draws the installed pictures (the cyan of the
+    # stairway and of the hero on the map, where no text is cyan), and the
+    # hero is read from the data folder and stored there when the window closes.
+    need convert
+    export XDG_DATA_HOME=$work/data
+    data=$XDG_DATA_HOME/karthmoor
+    mkdir -p -m 700 "$data" && (cd "$data" && "$make_hero" Hero) || fail "no hero"
+    mkdir "$work/elsewhere" && cd "$work/elsewhere"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    xdotool type Hero
+    xdotool key Return
+    wait_for "Hero LVL 10"
+    # The map is the left 23 columns and 19 rows of the screen, 5 x 6 pixels a pixel.
+    deadline=$((SECONDS + 15))
+    until "$xwin" shot "$win" "$work/shot.png" &&
+        cyan=$(convert "$work/shot.png" -crop 920x912+0+0 +repage -fill black +opaque '#55FFFF' \
+            -fill white -opaque '#55FFFF' -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:) &&
+        [ "$cyan" -gt 3000 ]; do
+        [ $SECONDS -lt $deadline ] || fail "no picture on the map: ${cyan:-no} cyan pixels"
+        sleep 0.1
+    done
+    "$xwin" close "$win"
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"
+    [ "$(ls -A "$data")" = Hero.plr ] || fail "the data folder has $(ls -A "$data")"
+    ;;
 title)
     # At 1600 x 1200 each pixel of the bitmap is 5 x 6 pixels of the window.
     need convert

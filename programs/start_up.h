@@ -1,0 +1,13 @@
+// What the game programs do before the game: their options, and where their
+// built-in files lie.
+#pragma once
+#include <string>
+
+// --help and --version print and give 0; anything else prints the usage and
+// gives 2; no option at all gives -1: play.
+int program_options(int argc, char** argv, const char* name, const char* help);
+
+// The folder of the built-in picture set, found from where the program
+// itself is, so that an install into any prefix finds its own; empty if
+// there is none.
+std::string picture_set_folder();

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package: a Release build with Debian's hardening flags,
+# the programs in /usr/games as Debian keeps games, packed by CPack with the
+# library dependencies dpkg-shlibdeps finds. Prints the package's path.
+# Usage: tools/package.sh [OUT_DIR]   (default build-package)
+set -euo pipefail
+KARTH_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mkdir -p "${1:-$KARTH_ROOT/build-package}" && cd "${1:-$KARTH_ROOT/build-package}" && pwd)"
+. "$KARTH_ROOT/tools/setup.sh"
+install_missing
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    build "$out/build" Release -DKARTH_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >&2
+rm -f "$out"/karthmoor_*.deb
+(cd "$out/build" && cpack -B "$out" >&2)
+ls "$out"/karthmoor_*.deb
