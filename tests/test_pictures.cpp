@@ -271,12 +271,19 @@ TEST(Pictures, PictureInAnEmptiedSlotStartsAfresh) {
     EXPECT_EQ(lit_pixels() - before, 4) << "frame 0 of \"short\": one row of four pixels";
 }
 
+// "p" + std::to_string(i) draws a false -Wrestrict from GCC 12 at -O3.
+static std::string slot_name(int i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    return name;
+}
+
 TEST(Pictures, NoSlotWhenAllAreInUse) {
     ScratchDir scratch{"pictures"};
-    for (int i = 0; i <= PICTURE_SLOTS; i++) write_picture("p" + std::to_string(i), counted_frames(1, {0}, 0));
+    for (int i = 0; i <= PICTURE_SLOTS; i++) write_picture(slot_name(i), counted_frames(1, {0}, 0));
     begin_colour();
-    for (int i = 0; i < PICTURE_SLOTS; i++) ASSERT_EQ(load_picture(("p" + std::to_string(i)).c_str()), i);
-    const std::string extra = "p" + std::to_string(PICTURE_SLOTS);
+    for (int i = 0; i < PICTURE_SLOTS; i++) ASSERT_EQ(load_picture(slot_name(i).c_str()), i);
+    const std::string extra = slot_name(PICTURE_SLOTS);
     EXPECT_EQ(load_picture(extra.c_str()), -3);
     for (int16_t h = 0; h < PICTURE_SLOTS; h++) picture_lock(h);
     EXPECT_EQ(load_picture(extra.c_str()), -3);
