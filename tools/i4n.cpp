@@ -97,7 +97,11 @@ int check(int count, char** files) {
         std::string sequence;
         for (int k = 0; k < s.frames->count; k++)
             for (size_t j = 0; j < frames.size(); j++)
-                if (frames[j] == s.frames->frames[k]) sequence += " " + std::to_string(j);
+                if (frames[j] == s.frames->frames[k]) {
+                    // Appended in two, for GCC 12 at -O3 misreads " " + std::to_string(j).
+                    sequence += ' ';
+                    sequence += std::to_string(j);
+                }
         bool stops = s.loop_to == s.frames->count - 1;
         std::printf("%s: %s, %zu frames, sequence%s, %s %d, frame period %d, move period %d\n", files[i], s.name,
                     frames.size(), sequence.c_str(), stops ? "stops at" : "loops to", s.loop_to,
