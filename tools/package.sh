@@ -13,5 +13,5 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     build "$out/build" Release -DKARTH_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >&2
 rm -f "$out"/karthmoor_*.deb
-(cd "$out/build" && cpack -B "$out" >&2)
+(cd "$out/build" && cpack -B "$out" >/dev/null)
 ls "$out"/karthmoor_*.deb

@@ -104,11 +104,11 @@ TABLE
     done
     ;;
 package)
-    # The package as tools/package.sh makes it: its library dependencies
-    # computed, and nothing lintian calls an error.
+    # The package as tools/package.sh makes it (./check has built it first):
+    # its library dependencies computed, and nothing lintian calls an error.
     source_dir=$2
     need lintian
-    deb=$("$source_dir/tools/package.sh" "$work/package" 2>"$work/build.log") || fail "no package: $(tail -20 "$work/build.log")"
+    deb=$("$source_dir/tools/package.sh" 2>"$work/build.log") || fail "no package: $(tail -20 "$work/build.log")"
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libsdl2 libncursesw6 libx11-6 libc6; do
         [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"

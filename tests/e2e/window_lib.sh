@@ -58,10 +58,10 @@ $("$xwin" text "$win")"
 start_openbox() {
     need openbox
     need xprop
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
     local deadline=$((SECONDS + 20))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+        [ $SECONDS -lt $deadline ] || fail "openbox did not start: $(cat "$work/openbox.log")"
         sleep 0.05
     done
 }
