@@ -191,7 +191,8 @@ Module.karth = (function () {
         ended() {
             ended = true;
             say('The game has ended: press a key to play again.');
-            document.addEventListener('keydown', () => location.reload());
+            // Not the key that ended the game, whose event may still be on its way.
+            setTimeout(() => document.addEventListener('keydown', () => location.reload()));
         },
     };
 
