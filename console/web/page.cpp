@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,7 +56,7 @@ void pump(bool key_wait) { check_quit(key_wait, page_gone()); }
 
 void wait_for_input(int64_t ns, bool key_wait) {
     if (present_due) show_changes();
-    page_sleep(std::ceil(static_cast<double>(ns) / 1e6));
+    page_sleep(static_cast<double>(ns) / 1e6);
     pump(key_wait);
 }
 

@@ -19,6 +19,13 @@ Module.karth = (function () {
     const stored = document.getElementById('stored');
 
     let sleeping = null, timer = 0;
+    // Browsers hold a timer that follows timers for 4 ms at least: shorter
+    // waits (the steps of the effect sounds) give the browser its turn
+    // through a message instead, and the game waits again if its time has
+    // not come.
+    const SHORTEST_TIMER_MS = 4;
+    const messages = new MessageChannel();
+    messages.port1.onmessage = () => wake();
     let ended = false;
     let audio_wanted = false, audio = null, audio_node = null;
 
@@ -71,6 +78,7 @@ Module.karth = (function () {
     function list_files() {
         const names = character_files();
         stored.replaceChildren(...names.map((name) => new Option(name, name)));
+        stored.hidden = names.length === 0;
         document.getElementById('download').disabled = names.length === 0;
     }
 
@@ -86,6 +94,7 @@ Module.karth = (function () {
     // The browser's storage is written at once, not in the background, so a
     // character stored as the page closes is kept.
     function save_files() {
+        say('');
         const names = character_files();
         try {
             for (const name of names) localStorage.setItem(STORE + name, to_base64(FS.readFile(name)));
@@ -165,7 +174,8 @@ Module.karth = (function () {
         gone: false,  // the page was hidden or closed
         sleep(ms, wake_up) {
             sleeping = wake_up;
-            timer = setTimeout(wake, ms);
+            if (ms < SHORTEST_TIMER_MS) messages.port2.postMessage(0);
+            else timer = setTimeout(wake, Math.ceil(ms));
         },
         // A key came: the game wakes as soon as the key's event is done.
         woken() {
