@@ -6,6 +6,7 @@ Module.karth = (function () {
     const STORE = 'karthmoor/';  // storage keys: STORE + file name, the bytes in base64
     const CHARACTER_FILE = /^[^.][^/]*\.plr$/;  // not the temporary files of a store
     const AUDIO_BUFFER = 1024;  // samples a fill
+    const QUIET_FILLS = 50;  // about a second of silence, and the audio rests until the speaker sounds again
 
     const area = document.getElementById('screen');
     const canvas = document.getElementById('canvas');
@@ -27,7 +28,7 @@ Module.karth = (function () {
     const messages = new MessageChannel();
     messages.port1.onmessage = () => wake();
     let ended = false;
-    let audio_wanted = false, audio = null, audio_node = null;
+    let audio_wanted = false, audio = null, audio_node = null, quiet_fills = 0;
 
     function draw() {
         context.imageSmoothingEnabled = false;
@@ -159,7 +160,13 @@ Module.karth = (function () {
         audio_node.onaudioprocess = (event) => {
             const out = event.outputBuffer.getChannelData(0);
             const at = Module._web_audio_fill() >> 1;
-            for (let i = 0; i < out.length; i++) out[i] = HEAP16[at + i] / 32768;
+            let quiet = true;
+            for (let i = 0; i < out.length; i++) {
+                out[i] = HEAP16[at + i] / 32768;
+                quiet = quiet && out[i] === 0;
+            }
+            quiet_fills = quiet ? quiet_fills + 1 : 0;
+            if (quiet_fills >= QUIET_FILLS && audio.state === 'running') audio.suspend();
         };
         audio_node.connect(audio.destination);
         Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
@@ -193,6 +200,10 @@ Module.karth = (function () {
         },
         save_files,
         audio_wanted() { audio_wanted = true; },
+        audio_sounds() {
+            quiet_fills = 0;
+            if (audio.state === 'suspended') audio.resume();
+        },
         audio_close() {
             if (!audio) return;
             audio_node.disconnect();

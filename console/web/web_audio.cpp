@@ -13,6 +13,7 @@ namespace {
 
 EM_JS(void, page_audio_wanted, (), { Module.karth.audio_wanted(); });
 EM_JS(void, page_audio_close, (), { Module.karth.audio_close(); });
+EM_JS(void, page_audio_sounds, (), { Module.karth.audio_sounds(); });
 
 bool playing;
 std::vector<int16_t> samples;
@@ -39,7 +40,10 @@ void audio_start(int64_t (*now_ns)()) {
 
 bool audio_playing() { return playing; }
 
-void audio_speaker(uint32_t divisor, bool on) { timeline_speaker(divisor, on); }
+void audio_speaker(uint32_t divisor, bool on) {
+    timeline_speaker(divisor, on);
+    if (playing) page_audio_sounds();
+}
 
 int64_t audio_pass(int64_t cycles) { return timeline_pass(cycles); }
 

@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import {VIEWPORT, open_page, start, wait_for_text} from './page_lib.mjs';
 
-const [web, seconds = '10'] = process.argv.slice(2);
+const [web, seconds = '20'] = process.argv.slice(2);
 const LOADS = 5;
 const TICKS = 100;  // clock ticks a second of /proc/PID/stat
 
@@ -25,8 +25,8 @@ function processes(pid) {
         try {
             const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ');
             const cmd = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
-            const type = cmd.startsWith(process.execPath) ? 'node (the server)' : (cmd.match(/--type=([a-z-]+)/) || [, 'browser'])[1];
-            all.push({pid: p, type, ticks: Number(stat[11]) + Number(stat[12])});
+            const type = (cmd.match(/--type=([a-z-]+)/) || [, 'browser'])[1];
+            if (p !== String(process.pid)) all.push({pid: p, type, ticks: Number(stat[11]) + Number(stat[12])});
         } catch {}
         for (const kid of children(p)) walk(kid);
     };
@@ -34,8 +34,10 @@ function processes(pid) {
     return all;
 }
 
-// Chromium's processes are all under this one.
+// Chromium's processes are all under this one. What the page did just
+// before (loading, drawing) is let settle first.
 async function cpu_over(ms) {
+    await new Promise((r) => setTimeout(r, 3000));
     const pid = process.pid;
     const before = new Map(processes(pid).map((p) => [p.pid, p.ticks]));
     const t0 = Date.now();
@@ -43,7 +45,10 @@ async function cpu_over(ms) {
     const span = (Date.now() - t0) / 1000;
     const by_type = {};
     for (const p of processes(pid)) by_type[p.type] = (by_type[p.type] || 0) + (p.ticks - (before.get(p.pid) ?? p.ticks));
-    return Object.fromEntries(Object.entries(by_type).map(([t, ticks]) => [t, (100 * ticks / TICKS / span).toFixed(2) + '%']));
+    const total = Object.values(by_type).reduce((a, b) => a + b, 0);
+    by_type.all = total;
+    return Object.entries(by_type).filter(([, ticks]) => ticks > 0)
+        .map(([t, ticks]) => `${t} ${(100 * ticks / TICKS / span).toFixed(2)}%`).join(', ');
 }
 
 const {site, browser, stop} = await start(web);
