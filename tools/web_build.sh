@@ -13,9 +13,10 @@ export EM_FROZEN_CACHE=""      # Debian's configuration freezes the cache in /us
 export NODE_PATH=/usr/share/nodejs  # where the optimizer's modules are
 mkdir -p "$EM_CACHE"
 cmake --build "$native" --target picture_set >/dev/null
-if [ ! -f "$out/build.ninja" ]; then
-    emcmake cmake -S "$KARTH_ROOT" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DKARTH_WEB_PICTURES="$native/pictures" >/dev/null
-fi
+# Configured every time: the pictures may come from another native build.
+log="$(mktemp)"
+emcmake cmake -S "$KARTH_ROOT" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKARTH_WEB_PICTURES="$native/pictures" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+rm -f "$log"
 cmake --build "$out" -- -j"$(nproc)" | grep -v '^\[' || true
 [ "${PIPESTATUS[0]}" -eq 0 ]

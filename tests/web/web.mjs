@@ -53,7 +53,6 @@ function walls_south_of_start() {
 }
 
 const message_rows = (text) => text.split('\n').slice(20).join('\n');
-const at_command = async (page) => /^->/m.test(message_rows(await screen_text(page)));
 
 // Through the button, as the player picks a file on disk.
 async function load_through_button(page, file) {
@@ -83,7 +82,7 @@ async function hero_at_start(page, name = 'Hero') {
 
 // A step south: the hero's regeneration shows the turn in the panel, and the
 // map window the walls of the new place. Whatever it meets there it leaves
-// alone (any key but Enter declines), back to the command prompt.
+// alone (any key but Enter declines) or kills, back to the command prompt.
 async function step_south(page, want_walls) {
     const hp = (text) => Number(text.match(/HP +(\d+)\//)[1]);
     const before = hp(await screen_text(page));
@@ -91,9 +90,12 @@ async function step_south(page, want_walls) {
     await wait_for_text(page, new RegExp(`HP +${before + 1000}/`), `HP ${before + 1000} after the step`);
     const got = walls(await screen_text(page));
     if (got !== want_walls) fail(`after the step the map window has the walls\n${got}\nnot\n${want_walls}`);
-    while (!(await at_command(page))) {
-        await page.keyboard.press('n');
-        await page.waitForFunction(() => true);  // a round trip: the key is taken before the next look
+    for (let messages; !/^->/m.test((messages = message_rows(await screen_text(page)))); ) {
+        // A monster that comes all the same falls to the hero's first blow.
+        await page.keyboard.press(/press fight, cast, or evade/.test(messages) ? 'f' : 'n');
+        // The key is taken before the next look: the messages change.
+        await page.waitForFunction((was) =>
+            Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was, messages, {polling: 5});
     }
 }
 
@@ -128,14 +130,23 @@ const cases = {
         return [page];
     },
 
-    // Keys make a character: a roll kept with Enter, a name typed with a
-    // shifted letter and mended with Backspace; F1 gives the game its key,
-    // not the browser its help. Ctrl-C ends the game and stores nothing.
+    // Keys make a character: rolls thrown away with keys whose browser
+    // meaning (help, find, scrolling, focus) is suppressed, a roll kept
+    // with Enter, a name typed with a shifted letter and mended with
+    // Backspace. Ctrl-C ends the game and stores nothing.
     async new_character({browser, site}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
         await page.keyboard.press('s');
         await wait_for_text(page, '<RET> to use stats');
+        await page.evaluate(() => {
+            window.let_through = [];
+            addEventListener('keydown', (e) => { if (!e.defaultPrevented) let_through.push(e.key); });
+        });
+        for (const key of ['F1', 'F3', 'F10', '/', "'", 'Space', 'ArrowDown', 'PageDown', 'Tab', 'Backspace'])
+            await page.keyboard.press(key);
+        const let_through = await page.evaluate(() => let_through);
+        if (let_through.length) fail(`the browser kept its meaning of ${let_through}`);
         await page.keyboard.press('Enter');
         await wait_for_text(page, 'your name, noble sire?');
         await page.keyboard.type('Brannox');
