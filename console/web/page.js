@@ -228,6 +228,7 @@ Module.karth = (function () {
     document.getElementById('full').addEventListener('click', karth.full_screen);
     document.getElementById('download').addEventListener('click', download);
     document.getElementById('load').addEventListener('change', (event) => {
+        say('');
         if (event.target.files.length) load(event.target.files[0]);
         event.target.value = '';
     });

@@ -36,20 +36,18 @@ function last_screen(output) {
     return screens[screens.length - 1];
 }
 
-// The hero of make_hero, written by the native build.
-function hero_file() {
-    const dir = path.join(work, 'native');
-    fs.mkdirSync(dir, {recursive: true});
-    execFileSync(make_hero, ['Hero'], {cwd: dir});
-    return path.join(dir, 'Hero.plr');
+// The hero of make_hero, written by the native build into work/DIR.
+function hero_file(dir = 'native') {
+    const where = path.join(work, dir);
+    fs.mkdirSync(where, {recursive: true});
+    execFileSync(make_hero, ['Hero'], {cwd: where});
+    return path.join(where, 'Hero.plr');
 }
 
 // The walls round (39, 12), a step south of the start place, as the driver draws them.
 function walls_south_of_start() {
-    const dir = path.join(work, 'south');
-    fs.mkdirSync(dir);
-    execFileSync(make_hero, ['Hero'], {cwd: dir});
-    return walls(last_screen(driver_run('polls 3\nkey r\npolls 1\ntype Hero\nkey enter\nscreen\npolls 5\nkey s\nscreen\npolls 74\nkey x\nscreen\n', dir)));
+    const script = 'polls 3\nkey r\npolls 1\ntype Hero\nkey enter\nscreen\npolls 5\nkey s\nscreen\npolls 74\nkey x\nscreen\n';
+    return walls(last_screen(driver_run(script, path.dirname(hero_file('south')))));
 }
 
 const message_rows = (text) => text.split('\n').slice(20).join('\n');
@@ -57,9 +55,8 @@ const message_rows = (text) => text.split('\n').slice(20).join('\n');
 // Through the button, as the player picks a file on disk.
 async function load_through_button(page, file) {
     await page.setInputFiles('#load', file);
-    const name = path.basename(file).replace(/\.plr$/i, '');
     await page.waitForFunction(() => /is stored: at the title menu press R/.test(document.getElementById('status').textContent));
-    return page.evaluate(() => document.getElementById('status').textContent.match(/type (\w+)\./)[1]) ?? name;
+    return page.evaluate(() => document.getElementById('status').textContent.match(/type (\w+)\./)[1]);
 }
 
 async function read_in(page, name) {
@@ -70,19 +67,45 @@ async function read_in(page, name) {
     await page.keyboard.press('Enter');
 }
 
-// Reads the hero in and takes it to the command prompt at the start place.
-async function hero_at_start(page, name = 'Hero') {
-    await read_in(page, name);
+// The prompts the hero may meet on its way, whatever the chances draw, and
+// the key that gets it past each: it stays on the level, leaves alone what it
+// finds (any key but Enter declines), and kills with its first blow a monster
+// that comes all the same.
+const ANSWERS = [
+    [/press fight, cast, or evade/, 'f'],
+    [/or stay on the same level\?/, 's'],
+    [/<RET>|<ret>/, 'n'],
+];
+
+// Answers the prompts until the message area shows `want`.
+async function answer_until(page, want) {
+    for (;;) {
+        const messages = message_rows(await screen_text(page));
+        if (want.test(messages)) return;
+        const answer = ANSWERS.find(([prompt]) => prompt.test(messages));
+        if (answer) await page.keyboard.press(answer[1]);
+        // A key is taken, or the game goes on by itself, before the next look.
+        try {
+            await page.waitForFunction((was) =>
+                Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was,
+                messages, {polling: 5, timeout: 15000});
+        } catch {
+            fail(`the game stays at\n${messages}`);
+        }
+    }
+}
+
+const COMMAND_PROMPT = /^->/m;
+
+// Reads the hero in and takes it to the command prompt.
+async function hero_at_start(page) {
+    await read_in(page, 'Hero');
     await wait_for_text(page, 'Hero   LVL 10');
-    // The start place is a stairway: stay on the level.
-    await wait_for_text(page, 'or stay on the same level?');
-    await page.keyboard.press('s');
-    await wait_for_text(page, /\n->/, 'the command prompt');
+    await answer_until(page, COMMAND_PROMPT);
 }
 
 // A step south: the hero's regeneration shows the turn in the panel, and the
-// map window the walls of the new place. Whatever it meets there it leaves
-// alone (any key but Enter declines) or kills, back to the command prompt.
+// map window the walls of the new place.
 async function step_south(page, want_walls) {
     const hp = (text) => Number(text.match(/HP +(\d+)\//)[1]);
     const before = hp(await screen_text(page));
@@ -90,13 +113,7 @@ async function step_south(page, want_walls) {
     await wait_for_text(page, new RegExp(`HP +${before + 1000}/`), `HP ${before + 1000} after the step`);
     const got = walls(await screen_text(page));
     if (got !== want_walls) fail(`after the step the map window has the walls\n${got}\nnot\n${want_walls}`);
-    for (let messages; !/^->/m.test((messages = message_rows(await screen_text(page)))); ) {
-        // A monster that comes all the same falls to the hero's first blow.
-        await page.keyboard.press(/press fight, cast, or evade/.test(messages) ? 'f' : 'n');
-        // The key is taken before the next look: the messages change.
-        await page.waitForFunction((was) =>
-            Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was, messages, {polling: 5});
-    }
+    await answer_until(page, COMMAND_PROMPT);
 }
 
 function check_hero_record(bytes, x, y) {
@@ -187,9 +204,7 @@ const cases = {
         const downloaded = fs.readFileSync(await download.path());
         if (!downloaded.equals(stored)) fail('the downloaded file is not the stored one');
         await page.reload();
-        await read_in(page, 'Hero');
-        await wait_for_text(page, 'Hero   LVL 10');
-        await wait_for_text(page, /\n->/, 'the command prompt');
+        await hero_at_start(page);
         const got = walls(await screen_text(page));
         if (got !== want_walls) fail(`read back, the hero is not where it was stored:\n${got}`);
         return [page];
@@ -201,8 +216,9 @@ const cases = {
     async bad_file({browser, site}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
-        const hero = fs.readFileSync(hero_file());
-        await load_through_button(page, path.join(work, 'native', 'Hero.plr'));
+        const hero_path = hero_file();
+        const hero = fs.readFileSync(hero_path);
+        await load_through_button(page, hero_path);
         const junk = path.join(work, 'junk', 'Hero.plr');
         fs.mkdirSync(path.dirname(junk));
         fs.writeFileSync(junk, 'not a character, only a hundred bytes of text\n'.repeat(3).slice(0, 100));
