@@ -189,6 +189,7 @@ Module.karth = (function () {
             if (sleeping) queueMicrotask(wake);
         },
         show(pixels) {
+            // The benchmark times the page's load to the title by this mark.
             if (!performance.getEntriesByName('karthmoor-shown').length) performance.mark('karthmoor-shown');
             image.data.set(HEAPU8.subarray(pixels, pixels + WIDTH * HEIGHT * 4));
             bitmap_context.putImageData(image, 0, 0);

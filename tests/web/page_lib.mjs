@@ -11,7 +11,7 @@ const WAIT_MS = 15000;
 
 export async function start(folder) {
     const site = await serve(folder);
-    const browser = await chromium.launch({executablePath: CHROMIUM, headless: true, args: ['--autoplay-policy=no-user-gesture-required']});
+    const browser = await chromium.launch({executablePath: CHROMIUM, headless: true});
     return {site, browser, stop: async () => { await browser.close(); site.server.close(); }};
 }
 

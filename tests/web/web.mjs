@@ -143,7 +143,14 @@ const cases = {
         });
         if (box.w !== 1600 || box.h !== 1200) fail(`the canvas is shown at ${box.w} x ${box.h}`);
         if (Math.abs(box.left - box.right) > 1 || Math.abs(box.top - box.bottom) > 1) fail(`the canvas is not centred: ${JSON.stringify(box)}`);
-        await page.screenshot({path: path.join(work, 'page.png')});
+        // The button takes the picture's area to full screen, F11 back.
+        const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+        await page.click('#full');
+        await page.waitForFunction(() => document.fullscreenElement?.id === 'screen').catch(() => {});
+        if ((await full()) !== 'screen') fail(`the full-screen button put ${await full()} in full screen`);
+        await page.keyboard.press('F11');
+        await page.waitForFunction(() => document.fullscreenElement === null).catch(() => {});
+        if ((await full()) !== null) fail('F11 did not leave full screen');
         return [page];
     },
 
