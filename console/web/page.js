@@ -220,8 +220,11 @@ Module.karth = (function () {
 
     (Module.preRun = Module.preRun || []).push(read_storage);
     document.addEventListener('keydown', start_audio, true);
+    // A page that was left comes back with the game started again, its
+    // character stored.
     document.addEventListener('visibilitychange', () => {
         if (document.visibilityState === 'hidden') leave();
+        else if (ended) location.reload();
     });
     window.addEventListener('pagehide', leave);
     window.addEventListener('resize', fit);

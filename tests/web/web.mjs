@@ -241,19 +241,29 @@ const cases = {
         return [page];
     },
 
-    // A character in the dungeon outlives its page: closing the tab stores
-    // it as a hang-up does, and the next page reads it in.
-    async keep_closed({browser, site}) {
+    // A character in the dungeon outlives its page: hiding the tab stores it
+    // as a hang-up does, and showing it again starts the game anew; closing
+    // the tab stores it too, and the next page reads it in.
+    async keep_left({browser, site}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
         await load_through_button(page, hero_file());
         await hero_at_start(page);
+        const set_visibility = (state) => page.evaluate((s) => {
+            Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
+            document.dispatchEvent(new Event('visibilitychange'));
+        }, state);
+        await set_visibility('hidden');
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 11);
+        await page.waitForFunction(() => /The game has ended/.test(document.getElementById('status').textContent));
+        await Promise.all([page.waitForEvent('load'), set_visibility('visible')]);
+        await hero_at_start(page);
         await page.close({runBeforeUnload: true});
         const next = await open_page(context, site.url);
         check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
         await hero_at_start(next);
-        return [next];
+        return [page, next];
     },
 };
 
