@@ -19,7 +19,6 @@ Module.karth = (function () {
     const status = document.getElementById('status');
     const stored = document.getElementById('stored');
 
-    let sleeping = null, timer = 0;
     // Browsers hold a timer that follows timers for 4 ms at least: shorter
     // waits (the steps of the effect sounds) give the browser its turn
     // through a message instead, and the game waits again if its time has
@@ -27,6 +26,7 @@ Module.karth = (function () {
     const SHORTEST_TIMER_MS = 4;
     const messages = new MessageChannel();
     messages.port1.onmessage = () => wake();
+    let sleeping = null, timer = 0;  // the game's wait: how to wake it, its timer
     let ended = false;
     let audio_wanted = false, audio = null, audio_node = null, quiet_fills = 0;
 
