@@ -27,3 +27,9 @@ size_t read_up_to(int fd, void* buffer, size_t n) {
     }
     return got;
 }
+
+void (*save_files)();
+
+void files_changed() {
+    if (save_files) save_files();
+}

@@ -67,6 +67,7 @@ int read_character(const char* name) {
             pause_twice();
             return 0;
         }
+        files_changed();
         con_puts("character removed from disk");
     }
     pause_short();
@@ -189,6 +190,7 @@ int store_character() {
         return 0;
     }
     sync_directory();
+    files_changed();
     con_puts("[character written]\n");
     pause_short();
     return 1;

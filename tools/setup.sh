@@ -2,7 +2,9 @@
 # Sourced, not run.
 
 # Debian packages the build and the tests need.
-KARTH_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libncurses-dev libx11-dev libsdl2-dev libpng-dev tmux xvfb xdotool imagemagick openbox x11-utils libxtst-dev libxdamage-dev clang libclang-rt-14-dev desktop-file-utils man-db lintian dpkg-dev file"
+KARTH_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libncurses-dev libx11-dev libsdl2-dev libpng-dev tmux xvfb xdotool imagemagick openbox x11-utils libxtst-dev libxdamage-dev clang libclang-rt-14-dev desktop-file-utils man-db lintian dpkg-dev file emscripten chromium nodejs"
+# Debian's npm only where no npm came with Node.js (its own conflicts with such a Node).
+command -v npm >/dev/null || KARTH_PACKAGES="$KARTH_PACKAGES npm"
 
 install_missing() {
     local missing=""

@@ -1,0 +1,124 @@
+#include "console/speaker_timeline.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/speaker_synth.h"
+
+namespace {
+
+struct Change {
+    int64_t cycle;  // on the game clock, in timer cycles
+    uint32_t divisor;
+    bool on;
+};
+
+// A step that starts this soon after the previous one ended follows it exactly.
+constexpr int64_t FOLLOW_CYCLES = TIMER_HZ / 200;
+
+int64_t (*clock_ns)();
+bool device_open;
+int rate;
+int buffer;
+// The device renders this far behind the game clock, so that a change made
+// during one buffer is in time for the next: a buffer and a half.
+int64_t lag;
+// Further off than this (the start, a stall) and the device catches up at once.
+int64_t max_skew;
+std::mutex pending_lock;
+std::vector<Change> pending;         // from the game, not yet rendered
+int64_t held_until = LLONG_MIN / 2;  // end of the last step, in cycles
+
+// The device's own state.
+std::optional<SquareSynth> synth;
+int64_t position;  // the next sample to render, counted on the game clock
+double drift;      // how far ahead of the clock the device runs, on average, in samples
+std::vector<Change> due;
+
+int64_t cycles_now() {
+    return static_cast<int64_t>(static_cast<wide_int>(clock_ns()) * TIMER_HZ / 1000000000LL);
+}
+
+// The moment of a speaker call: right after the last step if it follows it.
+int64_t stamp() {
+    int64_t now = cycles_now();
+    return now - held_until < FOLLOW_CYCLES ? held_until : now;
+}
+
+}  // namespace
+
+void timeline_start(int64_t (*now_ns)()) {
+    clock_ns = now_ns;
+    held_until = LLONG_MIN / 2;
+}
+
+void timeline_open(int samples_a_second, int buffer_samples) {
+    rate = samples_a_second;
+    buffer = buffer_samples;
+    lag = 3 * buffer / 2;
+    max_skew = std::max<int64_t>(rate / 25, 4 * buffer);
+    synth.emplace(rate);
+    synth->set(TICK_CYCLES, false);
+    position = LLONG_MIN / 2;  // far off: the first buffer catches up with the clock
+    drift = 0;
+    std::lock_guard<std::mutex> hold(pending_lock);
+    pending.clear();
+    device_open = true;
+}
+
+void timeline_close() {
+    device_open = false;
+    synth.reset();
+}
+
+void timeline_speaker(uint32_t divisor, bool on) {
+    if (!device_open) return;
+    Change c{stamp(), divisor, on};
+    std::lock_guard<std::mutex> hold(pending_lock);
+    pending.push_back(c);
+}
+
+int64_t timeline_pass(int64_t cycles) {
+    held_until = stamp() + cycles;
+    return static_cast<int64_t>((static_cast<wide_int>(held_until) * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
+}
+
+void timeline_fill(int16_t* out, size_t samples) {
+    int64_t n = static_cast<int64_t>(samples);
+    // The device's clock and the game's drift apart slowly, and fills come
+    // unevenly: follow the average, a buffer at a time.
+    int64_t skew = position - (sample_at(cycles_now(), TIMER_HZ, rate) - lag);
+    drift += (static_cast<double>(skew) - drift) / 8;
+    if (skew < -max_skew || skew > max_skew) {
+        position -= skew;
+        drift = 0;
+    } else if (drift < -buffer / 2 || drift > buffer / 2) {
+        position -= std::lround(drift);
+        drift = 0;
+    }
+    int64_t end = position + n;
+    due.clear();
+    {
+        std::lock_guard<std::mutex> hold(pending_lock);
+        size_t taken = 0;
+        while (taken < pending.size() && sample_at(pending[taken].cycle, TIMER_HZ, rate) < end) taken++;
+        due.assign(pending.begin(), pending.begin() + static_cast<long>(taken));
+        pending.erase(pending.begin(), pending.begin() + static_cast<long>(taken));
+    }
+    int64_t at = position;
+    for (const Change& c : due) {
+        int64_t s = sample_at(c.cycle, TIMER_HZ, rate);
+        if (s > at) {
+            synth->render(out + (at - position), static_cast<size_t>(s - at));
+            at = s;
+        }
+        synth->set(c.divisor, c.on);
+    }
+    synth->render(out + (at - position), static_cast<size_t>(end - at));
+    position = end;
+}

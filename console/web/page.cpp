@@ -1,0 +1,153 @@
+#include "console/web/page.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/backend.h"
+#include "console/colour/bitmap.h"
+#include "console/files.h"
+#include "console/pc_keys.h"
+#include "console/realtime/realtime.h"
+#include "console/screen.h"
+
+namespace {
+
+// The page sleeps the game with Asyncify: the game's waits unwind to the
+// browser and come back when a key comes or the time is up.
+EM_JS(void, page_sleep, (double ms), {
+    Asyncify.handleSleep(function(wake_up) { Module.karth.sleep(ms, wake_up); });
+});
+EM_JS(void, page_show, (const uint32_t* pixels), { Module.karth.show(pixels); });
+EM_JS(void, page_save_files, (), { Module.karth.save_files(); });
+EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
+EM_JS(void, page_ended, (), { Module.karth.ended(); });
+EM_JS(void, page_woken, (), { Module.karth.woken(); });
+EM_JS(bool, page_gone, (), { return Module.karth.gone; });
+
+constexpr uint32_t rgba(const uint8_t rgb[3]) {
+    return 0xFF000000u | static_cast<uint32_t>(rgb[2]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[0];
+}
+constexpr uint32_t PALETTE[4] = {rgba(PALETTE_RGB[0]), rgba(PALETTE_RGB[1]), rgba(PALETTE_RGB[2]),
+                                 rgba(PALETTE_RGB[3])};
+
+uint8_t shown[VIDEO_BYTES];  // the image as the canvas shows it
+bool present_due;            // the image may have changed since
+uint32_t pixels[BITMAP_WIDTH * BITMAP_HEIGHT];
+
+// The page draws only when the game gives it its turn, so the image is
+// shown once, at the wait that follows its changes.
+void show_changes() {
+    present_due = false;
+    if (std::memcmp(shown, video_memory, sizeof shown) == 0) return;
+    std::memcpy(shown, video_memory, sizeof shown);
+    for (int y = 0; y < BITMAP_HEIGHT; y++)
+        for (int x = 0; x < BITMAP_WIDTH; x++) pixels[y * BITMAP_WIDTH + x] = PALETTE[bitmap_pixel(x, y)];
+    page_show(pixels);
+}
+
+void present() { present_due = true; }
+
+// A hidden or closed page, like a closed window, lets the game keep its
+// character at its next key wait.
+void pump(bool key_wait) { check_quit(key_wait, page_gone()); }
+
+void wait_for_input(int64_t ns, bool key_wait) {
+    if (present_due) show_changes();
+    page_sleep(static_cast<double>(ns) / 1e6);
+    pump(key_wait);
+}
+
+void shutdown() {
+    realtime_stop();
+    page_ended();
+}
+
+const Backend page_backend = realtime_backend(present, shutdown);
+
+// Keys that give no character, by the name the browser gives them: the
+// navigation keys of the numeric keypad without Num Lock are named alike.
+struct NamedKey {
+    const char* name;
+    uint8_t ch, scan;
+};
+constexpr NamedKey NAMED_KEYS[] = {
+    {"Enter", 13, 28},  {"Escape", 27, 1},   {"Backspace", 8, 14}, {"Tab", 9, 15},     {"ArrowUp", 0, 72},
+    {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77}, {"Home", 0, 71}, {"End", 0, 79},
+    {"PageUp", 0, 73},  {"PageDown", 0, 81}, {"Insert", 0, 82},    {"Delete", 0, 83},  {"Clear", 0, 76},
+};
+
+// The key the game gets for a key the browser reports, as the window gives
+// it; true when the browser's own meaning of the key is to be suppressed:
+// the keys the game reads. Ctrl and Alt with other keys keep the browser's.
+bool key_down(const EmscriptenKeyboardEvent& k) {
+    bool shift = k.shiftKey, ctrl = k.ctrlKey, alt = k.altKey;
+    bool one_character = k.key[0] != '\0' && k.key[1] == '\0';
+    if ((std::strcmp(k.key, "Enter") == 0 && alt) || (std::strcmp(k.code, "F11") == 0 && !(shift || ctrl || alt))) {
+        page_full_screen();
+        return true;
+    }
+    if (k.code[0] == 'F' && k.code[1] >= '1' && k.code[1] <= '9') {
+        int n = std::atoi(k.code + 1);
+        if (n < 1 || n > 12) return false;
+        int group = alt ? 4 : ctrl ? (shift ? 3 : 2) : shift ? 1 : 0;
+        int scan = function_key_scan(n + 12 * group);
+        if (scan) queue_key({0, static_cast<uint8_t>(scan)});
+        return scan != 0 && n <= 10;
+    }
+    if (ctrl && !alt) {
+        char c = one_character ? static_cast<char>(k.key[0] | 0x20) : 0;
+        if (c >= 'a' && c <= 'z') queue_key({static_cast<uint8_t>(c - 'a' + 1), 0});
+        return c == 'c';  // Ctrl-C ends the game
+    }
+    if (alt) {
+        if (int scan = one_character ? alt_scan(k.key[0]) : 0) queue_key({0, static_cast<uint8_t>(scan)});
+        return false;
+    }
+    if (std::strcmp(k.key, "Tab") == 0 && shift) {
+        queue_key({0, 15});
+        return true;
+    }
+    for (const NamedKey& named : NAMED_KEYS)
+        if (std::strcmp(k.key, named.name) == 0) {
+            queue_key({named.ch, named.scan});
+            return true;
+        }
+    // Characters of other alphabets give no key.
+    if (one_character && k.key[0] >= 32 && k.key[0] < 127) {
+        queue_key({static_cast<uint8_t>(k.key[0]), 0});
+        return true;
+    }
+    return false;
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
+    bool taken = key_down(*event);
+    page_woken();
+    return taken;
+}
+
+char screen_text[SCREEN_ROWS * (SCREEN_COLS + 1) + 1];
+
+}  // namespace
+
+// The 25 rows of the console as lines of text, for the page's tests: codes
+// outside 32..126 as "?".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
+    char* p = screen_text;
+    for (const auto& row : screen.cells) {
+        for (const ScreenCell& cell : row) *p++ = cell.code >= 32 && cell.code < 127 ? static_cast<char>(cell.code) : '?';
+        *p++ = '\n';
+    }
+    *p = '\0';
+    return screen_text;
+}
+
+void web_start() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
+    save_files = page_save_files;
+    realtime_start(wait_for_input, pump);
+    backend = &page_backend;
+}
