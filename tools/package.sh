@@ -13,5 +13,6 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     build "$out/build" Release -DKARTH_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games >&2
 rm -f "$out"/karthmoor_*.deb
-(cd "$out/build" && cpack -B "$out" >/dev/null)
+log="$out/cpack.log"
+(cd "$out/build" && cpack -B "$out" >"$log" 2>&1) || { cat "$log" >&2; exit 1; }
 ls "$out"/karthmoor_*.deb
