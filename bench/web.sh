@@ -8,4 +8,4 @@ set -euo pipefail
 KARTH_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 [ -f "$KARTH_ROOT/build-web/index.html" ] || "$KARTH_ROOT/tools/web_build.sh"
 "$KARTH_ROOT/tools/web_test_tools.sh"
-exec node "$KARTH_ROOT/tests/web/bench.mjs" "$KARTH_ROOT/build-web" "${1:-20}"
+exec node "$KARTH_ROOT/bench/web.mjs" "$KARTH_ROOT/build-web" "${1:-20}"

@@ -2,9 +2,9 @@
 // to the title on the canvas, the bytes the server sends for it, and the CPU
 // the browser takes while the title menu waits (and while a prompt waits
 // with the audio running, which starts at the first key).
-//   node bench.mjs BUILD_WEB [SECONDS]
+//   node bench/web.mjs BUILD_WEB [SECONDS]
 import fs from 'node:fs';
-import {VIEWPORT, open_page, start, wait_for_text} from './page_lib.mjs';
+import {VIEWPORT, open_page, start, wait_for_text} from '../tests/web/page_lib.mjs';
 
 const [web, seconds = '20'] = process.argv.slice(2);
 const LOADS = 5;
