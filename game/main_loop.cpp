@@ -42,6 +42,20 @@ void game_main() {
     devices_shutdown();
 }
 
+// The character goes into play as soon as it is read in or made: from then
+// on it lives only in memory (a file read in is already gone), and the
+// colour build's screen set-up polls the keyboard, where a hang-up must keep it.
+static void begin_play() {
+    gs.turn_phase = 1;
+    gs.melee_over = 1;
+    gs.redraw_map = 1;
+    gs.player_dead = 0;
+    gs.in_melee = 0;
+    gs.monster_fought = 0;
+    gs.monster_forced = 0;
+    character_in_play = true;
+}
+
 int title_menu() {
     for (;;) {
         title_screen();
@@ -62,11 +76,13 @@ int title_menu() {
             read_name(gs.ch.char_name);
             con_puts("\n");
             int ready = read_character(gs.ch.char_name);
+            if (ready) begin_play();
             con_clear_screen();
             if (!ready) continue;
         } else {
             con_puts("Start");
             create_character();
+            begin_play();
         }
         con_puts("\nYou are now descending into the\n");
         con_puts("depths of the Karthmoor dungeon\n");
@@ -112,14 +128,6 @@ int play_loop() {
             draw_pursuit_column();
             break;
         }
-    gs.turn_phase = 1;
-    gs.melee_over = 1;
-    gs.redraw_map = 1;
-    gs.player_dead = 0;
-    gs.in_melee = 0;
-    gs.monster_fought = 0;
-    gs.monster_forced = 0;
-    character_in_play = true;
     while (gs.turn_phase != 0 && gs.player_dead == 0) {
         gs.in_melee = 0;
         if (gs.turn_phase >= 1 && gs.turn_phase <= 5) phase_handler[gs.turn_phase]();

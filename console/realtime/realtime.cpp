@@ -89,6 +89,8 @@ int64_t monotonic_ns() {
 
 void clock_stood_still(int64_t since) { still_ns += monotonic_ns() - since; }
 
+void clock_skip(int64_t ns) { still_ns -= ns; }
+
 void install_quit_signals(sigset_t* into) {
     struct sigaction quit {};
     quit.sa_handler = on_quit_signal;

@@ -27,6 +27,8 @@ void queue_key(RawKey key);
 int64_t monotonic_ns();
 // The game's clock stood still from `since` (monotonic_ns) until now.
 void clock_stood_still(int64_t since);
+// The game's clock jumps `ns` ahead, as if they had passed.
+void clock_skip(int64_t ns);
 
 // The last quit signal that came, 0 if none.
 extern volatile sig_atomic_t quit_signal;

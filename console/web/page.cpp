@@ -55,6 +55,14 @@ void present() { present_due = true; }
 void pump(bool key_wait) { check_quit(key_wait, page_gone()); }
 
 void wait_for_input(int64_t ns, bool key_wait) {
+    // A page that was left has no time to wait: the game's clock runs on at
+    // once to its next key wait, where it keeps its character, before the
+    // browser takes the page away.
+    if (page_gone()) {
+        clock_skip(ns);
+        pump(key_wait);
+        return;
+    }
     if (present_due) show_changes();
     page_sleep(static_cast<double>(ns) / 1e6);
     pump(key_wait);

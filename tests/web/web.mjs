@@ -243,7 +243,8 @@ const cases = {
 
     // A character in the dungeon outlives its page: hiding the tab stores it
     // as a hang-up does, and showing it again starts the game anew; closing
-    // the tab stores it too, and the next page reads it in.
+    // the tab stores it too, at a key wait or in a pause, and the next page
+    // reads it in.
     async keep_left({browser, site}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
@@ -262,8 +263,14 @@ const cases = {
         await page.close({runBeforeUnload: true});
         const next = await open_page(context, site.url);
         check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
-        await hero_at_start(next);
-        return [page, next];
+        // Closed in the pause after the hero is read in, before the game
+        // waits for a key again: the hero is stored all the same.
+        await read_in(next, 'Hero');
+        await next.close({runBeforeUnload: true});
+        const last = await open_page(context, site.url);
+        check_hero_record(await wait_for_stored(last, 'Hero.plr'), 39, 11);
+        await hero_at_start(last);
+        return [page, next, last];
     },
 };
 
