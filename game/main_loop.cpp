@@ -19,7 +19,7 @@
 #include "game/state.h"
 #include "game/status.h"
 
-// True while play_loop has a character in the dungeon.
+// True from the moment a character is read in or made until play_loop ends.
 static bool character_in_play;
 
 // The terminal closed or the program was told to stop, at a key wait: the
@@ -45,6 +45,7 @@ void game_main() {
 // The character goes into play as soon as it is read in or made: from then
 // on it lives only in memory (a file read in is already gone), and the
 // colour build's screen set-up polls the keyboard, where a hang-up must keep it.
+// play_loop begins with it too, whatever came before.
 static void begin_play() {
     gs.turn_phase = 1;
     gs.melee_over = 1;
@@ -128,6 +129,7 @@ int play_loop() {
             draw_pursuit_column();
             break;
         }
+    begin_play();
     while (gs.turn_phase != 0 && gs.player_dead == 0) {
         gs.in_melee = 0;
         if (gs.turn_phase >= 1 && gs.turn_phase <= 5) phase_handler[gs.turn_phase]();
