@@ -5,7 +5,9 @@
 # Usage: tools/package.sh [OUT_DIR]   (default build-package)
 set -euo pipefail
 KARTH_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-out="$(mkdir -p "${1:-$KARTH_ROOT/build-package}" && cd "${1:-$KARTH_ROOT/build-package}" && pwd)"
+out="${1:-$KARTH_ROOT/build-package}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 . "$KARTH_ROOT/tools/setup.sh"
 install_missing
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -85,18 +85,14 @@ TABLE
     done
 
     need man
-    pages=0
     for page in karthmoor dungeon_bw dungeon_col vidmode; do
         file=$prefix/share/man/man6/$page.6.gz
         [ -s "$file" ] || fail "no manual page $page(6)"
         MANWIDTH=80 man --warnings -l "$file" >"$work/page" 2>"$work/warnings" || fail "man cannot show $page(6)"
         [ ! -s "$work/warnings" ] || fail "$page(6) has warnings: $(cat "$work/warnings")"
         grep -q "^NAME" "$work/page" && grep -q "$page" "$work/page" || fail "$page(6) does not name $page"
-        pages=$((pages + 1))
-    done
-    # The games' pages tell the keys, the files and the signals that store a character.
-    for page in karthmoor dungeon_bw dungeon_col; do
-        MANWIDTH=80 man -l "$prefix/share/man/man6/$page.6.gz" 2>/dev/null >"$work/page"
+        # The games' pages tell the keys, the files and the signals that store a character.
+        [ "$page" != vidmode ] || continue
         for section in KEYS FILES SIGNALS; do
             grep -q "^$section" "$work/page" || fail "$page(6) has no $section"
         done

@@ -86,10 +86,12 @@ turn() {
     answer_until_command "$hp"
 }
 
-# read_hero NAME: a hero of that name read in from the title menu (which
-# deletes its file), waiting for a command at the start place.
+# read_hero NAME [FOLDER]: a hero of that name made in FOLDER (the current
+# directory unless given) and read in from the title menu (which deletes its
+# file), waiting for a command at the start place.
 read_hero() {
-    "$hero_tool" "$1" || fail "no hero"
+    local folder=${2:-.}
+    (cd "$folder" && "$hero_tool" "$1") || fail "no hero"
     start_game
     tm send-keys r
     wait_for "your name?"
@@ -97,7 +99,7 @@ read_hero() {
     tm send-keys Enter
     wait_for "$(printf '%-7sLVL 10' "$1" | tr -s ' ')" 15
     answer_until_command
-    [ -z "$(ls -A)" ] || fail "reading the hero left $(ls -A)"
+    [ -z "$(ls -A "$folder")" ] || fail "reading the hero left $(ls -A "$folder")"
 }
 
 # record_field FILE OFFSET: the 16-bit number at that offset of a character file.
@@ -305,15 +307,7 @@ installed)
     [ "$(stat -c %a "$data" 2>&1)" = 700 ] || fail "the data folder: $(stat -c %a "$data" 2>&1)"
     tm send-keys e
     expect_restored
-    (cd "$data" && "$hero_tool" Hero) || fail "no hero"
-    start_game
-    tm send-keys r
-    wait_for "your name?"
-    tm send-keys -l Hero
-    tm send-keys Enter
-    wait_for "Hero LVL 10" 15
-    answer_until_command
-    [ -z "$(ls -A "$data")" ] || fail "reading the hero in left $(ls -A "$data")"
+    read_hero Hero "$data"
     hp=$panel_hp
     tm send-keys F4
     wait_for "$MENU" 15

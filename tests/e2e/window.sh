@@ -39,10 +39,13 @@ shown() {
         -geometry "+$(((w - aw) / 2))+$(((h - ah) / 2))" -composite "$work/want.png"
 }
 
-# A hero nobody can kill, read in from its file: the game is at a key wait
-# in the dungeon whatever it meets.
+# hero_in_dungeon [FOLDER]: a hero nobody can kill, made in FOLDER (a fresh
+# $work/files, where the game starts, unless given) and read in from its
+# file: the game is at a key wait in the dungeon whatever it meets.
 hero_in_dungeon() {
-    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero || fail "no hero"
+    local folder=${1:-$work/files}
+    [ -n "${1:-}" ] || { mkdir "$folder" && cd "$folder"; } || fail "no folder"
+    (cd "$folder" && "$make_hero" Hero) || fail "no hero"
     start_window "$game"
     wait_for "$MENU"
     xdotool key r
@@ -50,7 +53,7 @@ hero_in_dungeon() {
     xdotool type Hero
     xdotool key Return
     wait_for "Hero LVL 10"
-    [ -z "$(ls -A)" ] || fail "reading the hero in left $(ls -A)"
+    [ -z "$(ls -A "$folder")" ] || fail "reading the hero in left $(ls -A "$folder")"
 }
 
 case $case_name in
@@ -62,15 +65,8 @@ installed)
     need convert
     export XDG_DATA_HOME=$work/data
     data=$XDG_DATA_HOME/karthmoor
-    mkdir -p -m 700 "$data" && (cd "$data" && "$make_hero" Hero) || fail "no hero"
-    mkdir "$work/elsewhere" && cd "$work/elsewhere"
-    start_window "$game"
-    wait_for "$MENU"
-    xdotool key r
-    wait_for "your name?"
-    xdotool type Hero
-    xdotool key Return
-    wait_for "Hero LVL 10"
+    mkdir -p -m 700 "$data" && mkdir "$work/elsewhere" && cd "$work/elsewhere" || fail "no folders"
+    hero_in_dungeon "$data"
     # The map is the left 23 columns and 19 rows of the screen, 5 x 6 pixels a pixel.
     deadline=$((SECONDS + 15))
     until "$xwin" shot "$win" "$work/shot.png" &&
