@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/audio.h"
 #include "console/backend.h"
-#include "console/sound.h"
-#include "console/speaker_synth.h"
+#include "console/sound/sound.h"
+#include "console/sound/speaker_synth.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

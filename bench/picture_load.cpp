@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/driver.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
+#include "platform/headless/driver.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

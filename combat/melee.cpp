@@ -5,7 +5,7 @@
 #include "combat/attacks.h"
 #include "combat/encounter.h"
 #include "console/keyboard.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "dungeon/generator.h"
 #include "dungeon/map_view.h"

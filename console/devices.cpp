@@ -6,9 +6,9 @@
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
 #include "console/keyboard.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "game/random.h"
 #include "game/state.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "console/keyboard.h"
-#include "console/pictures.h"
-#include "console/sound.h"
+#include "console/pictures/pictures.h"
+#include "console/sound/sound.h"
 #include "dungeon/map_view.h"
 #include "game/state.h"
 

@@ -7,7 +7,7 @@
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "game/state.h"
 
 Screen screen;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "combat/encounter.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/state.h"
 

@@ -7,7 +7,7 @@
 #include "console/devices.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "console/title.h"
 #include "dungeon/features.h"
 #include "dungeon/generator.h"

@@ -1,7 +1,7 @@
 // The monochrome build, in a terminal.
-#include "console/mono/terminal.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
+#include "platform/terminal/terminal.h"
 #include "programs/start_up.h"
 
 int main(int argc, char** argv) {

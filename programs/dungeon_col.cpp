@@ -1,10 +1,10 @@
 // The colour build, in a window of the desktop.
 #include <string>
 
-#include "console/colour/window.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
+#include "platform/window/window.h"
 #include "programs/start_up.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 // The colour build in a web page.
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "console/screen.h"
-#include "console/web/page.h"
 #include "game/main_loop.h"
+#include "platform/web/page.h"
 
 int main() {
     web_start();

@@ -3,7 +3,7 @@
 #include "combat/encounter.h"
 #include "combat/melee.h"
 #include "console/keyboard.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/commands.h"
 #include "game/state.h"

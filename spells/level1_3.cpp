@@ -4,7 +4,7 @@
 #include "combat/melee.h"
 #include "console/effects.h"
 #include "console/keyboard.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/damage.h"
 #include "game/random.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 
 struct Played {
     bool ended;        // the keys ran out inside

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/screen.h"
 #include "dungeon/generator.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 
 struct Place {
     int16_t level, y, x;

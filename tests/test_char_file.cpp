@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/driver.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/char_file.h"
 #include "game/state.h"
-#include "console/headless/scratch_dir.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/scratch_dir.h"
 #include "tests/transcript.h"
 
 namespace fs = std::filesystem;

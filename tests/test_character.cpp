@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/headless/driver.h"
 #include "console/screen.h"
 #include "game/character.h"
 #include "game/random.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
 #include "tests/transcript.h"
 
 // The record is packed: its doubles are compared as copies, never bound by

@@ -10,10 +10,10 @@
 #include "console/colour/glyphs.h"
 #include "console/colour/logo.h"
 #include "console/devices.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/screen.h"
 #include "console/title.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 #include "png_image.h"
 #include "transcript.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 
 static std::string row_text(int row) {
     std::string s;

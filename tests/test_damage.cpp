@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "console/headless/driver.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
 #include "tests/transcript.h"
 
 static void character(int16_t level, double experience, int16_t hp, int16_t con) {

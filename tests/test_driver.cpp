@@ -12,11 +12,11 @@
 #include <sys/wait.h>
 
 #include "console/colour/bitmap.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 #include "png_image.h"
 #include "transcript.h"
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "console/headless/driver.h"
 #include "game/state.h"
-#include "console/headless/scratch_dir.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 
 // The generator's state after `steps` steps from 0.
 static int32_t seed_after(int64_t steps) {

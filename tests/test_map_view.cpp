@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "dungeon/map_view.h"
 #include "dungeon_fixture.h"
 

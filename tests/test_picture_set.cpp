@@ -14,12 +14,12 @@
 #include "combat/encounter.h"
 #include "console/colour/bitmap.h"
 #include "console/effects.h"
-#include "console/headless/driver.h"
-#include "console/headless/png_file.h"
-#include "console/headless/scratch_dir.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "dungeon/map_view.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/png_file.h"
+#include "platform/headless/scratch_dir.h"
 #include "png_image.h"
 
 namespace fs = std::filesystem;

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "combat/encounter.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/screen.h"
 #include "dungeon/inn.h"
 #include "dungeon/places.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
-#include "console/headless/scratch_dir.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

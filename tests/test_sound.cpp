@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/audio.h"
 #include "console/effects.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/keyboard.h"
-#include "console/sound.h"
-#include "console/speaker_synth.h"
+#include "console/sound/sound.h"
+#include "console/sound/speaker_synth.h"
 #include "game/random.h"
 #include "game/state.h"
+#include "platform/audio/audio.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

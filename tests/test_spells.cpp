@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/effects.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/random.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 #include "spells/casting.h"
 
 // The state from which `before` draws are made first and the next one then

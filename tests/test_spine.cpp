@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
 #include "tests/transcript.h"
 
 static std::string row_text(int row) {

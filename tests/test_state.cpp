@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "console/headless/driver.h"
 #include "console/screen.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
 
 using Bytes = std::array<uint8_t, CHARACTER_RECORD_SIZE>;
 

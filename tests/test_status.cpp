@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/driver.h"
 #include "console/screen.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "platform/headless/driver.h"
 #include "tests/transcript.h"
 
 // The panel of a fresh character: the name set, the rest plain.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/headless/headless.h"
+#include "platform/headless/headless.h"
 
 struct Transcript {
     char* buf = nullptr;

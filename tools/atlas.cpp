@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/png_file.h"
 #include "dungeon/generator.h"
 #include "game/state.h"
+#include "platform/headless/png_file.h"
 
 namespace {
 constexpr int SIDE = 201;  // places 0..200 of a row or column, the border line included

@@ -76,7 +76,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "console/headless/driver.h"
+#include "platform/headless/driver.h"
 
 int main(int argc, char** argv) {
     DriverOptions options;

@@ -22,8 +22,8 @@
 
 #include "console/colour/bitmap.h"
 #include "console/colour/font.h"
-#include "console/headless/png_file.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
+#include "platform/headless/png_file.h"
 #include "tools/picture_source.h"
 
 namespace {

@@ -51,12 +51,12 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/headless/driver.h"
-#include "console/headless/headless.h"
-#include "console/headless/scratch_dir.h"
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -9,8 +9,8 @@
 
 #include "console/devices.h"
 #include "console/keyboard.h"
-#include "console/mono/terminal.h"
 #include "console/screen.h"
+#include "platform/terminal/terminal.h"
 
 static int64_t now_ms() {
     using namespace std::chrono;

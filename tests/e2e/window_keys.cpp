@@ -3,10 +3,10 @@
 // and read what the game got. "q" leaves.
 #include <cstdio>
 
-#include "console/colour/window.h"
 #include "console/devices.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/window/window.h"
 
 int main() {
     if (!window_start()) return 1;

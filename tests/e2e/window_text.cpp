@@ -2,8 +2,8 @@
 
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
-#include "console/headless/headless.h"
 #include "console/screen.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/headless/driver.h"
 #include "game/char_file.h"
 #include "game/state.h"
+#include "platform/headless/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = [] {

@@ -6,19 +6,19 @@ if(NOT KARTH_WEB_PICTURES)
   message(FATAL_ERROR "the web build needs -DKARTH_WEB_PICTURES=<native build>/pictures")
 endif()
 
-file(GLOB KARTH_WEB_SOURCES CONFIGURE_DEPENDS console/realtime/*.cpp console/web/*.cpp)
+file(GLOB KARTH_WEB_SOURCES CONFIGURE_DEPENDS platform/realtime/*.cpp platform/web/*.cpp)
 # The page and the pictures are packed at the link: a change to any links again.
 file(GLOB KARTH_WEB_PICTURE_FILES ${KARTH_WEB_PICTURES}/*.i4n)
-set(KARTH_WEB_PAGE ${CMAKE_SOURCE_DIR}/console/web/shell.html ${CMAKE_SOURCE_DIR}/console/web/page.js
+set(KARTH_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DIR}/platform/web/page.js
   ${KARTH_WEB_PICTURE_FILES})
 add_executable(dungeon_web programs/dungeon_web.cpp ${KARTH_WEB_SOURCES})
-target_link_libraries(dungeon_web PRIVATE karth_core)
+target_link_libraries(dungeon_web PRIVATE karth_host)
 set_target_properties(dungeon_web PROPERTIES OUTPUT_NAME index SUFFIX .html LINK_DEPENDS "${KARTH_WEB_PAGE}")
 # The game's waits block: Asyncify unwinds them to the browser and back.
 # The page is not minified (Debian's emscripten calls its minifier wrongly).
 target_link_options(dungeon_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep] -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]
-  --shell-file ${CMAKE_SOURCE_DIR}/console/web/shell.html
-  --pre-js ${CMAKE_SOURCE_DIR}/console/web/page.js
+  --shell-file ${CMAKE_SOURCE_DIR}/platform/web/shell.html
+  --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js
   --preload-file ${KARTH_WEB_PICTURES}@/pictures)

@@ -1,11 +1,11 @@
-#include "console/realtime/realtime.h"
+#include "platform/realtime/realtime.h"
 
 #include <atomic>
 #include <ctime>
 #include <deque>
 
-#include "console/audio/audio.h"
 #include "console/devices.h"
+#include "platform/audio/audio.h"
 
 volatile sig_atomic_t quit_signal;
 

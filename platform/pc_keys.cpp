@@ -1,4 +1,4 @@
-#include "console/pc_keys.h"
+#include "platform/pc_keys.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "console/colour/window.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "console/audio/quiet_errors.h"
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
-#include "console/pc_keys.h"
-#include "console/realtime/realtime.h"
+#include "platform/pc_keys.h"
+#include "platform/quiet_errors.h"
+#include "platform/realtime/realtime.h"
 
 namespace {
 

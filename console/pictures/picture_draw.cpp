@@ -1,4 +1,4 @@
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 
 #include "console/colour/bitmap.h"
 #include "console/screen.h"

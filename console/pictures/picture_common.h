@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 
 // The slot of a handle that holds a picture, or null: a handle outside
 // 0..35, or a stale one whose slot has been emptied.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/headless.h"
+#include "platform/headless/headless.h"
 
 // Writes what the speaker played from the start of the virtual clock to `end`
 // as a mono 16-bit PCM WAV file at SPEAKER_RATE, through the synthesis the

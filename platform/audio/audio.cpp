@@ -1,10 +1,10 @@
-#include "console/audio/audio.h"
+#include "platform/audio/audio.h"
 
 #include <SDL.h>
 
-#include "console/audio/quiet_errors.h"
-#include "console/speaker_synth.h"
-#include "console/speaker_timeline.h"
+#include "console/sound/speaker_synth.h"
+#include "platform/quiet_errors.h"
+#include "platform/speaker_timeline.h"
 
 namespace {
 

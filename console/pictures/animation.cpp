@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/keyboard.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 
 int picture_move(int16_t h, int16_t target_row, int16_t target_col, int16_t row_step, int16_t col_step,
                  int16_t move_period, int16_t mode, int16_t loop_to) {

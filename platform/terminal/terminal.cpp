@@ -1,4 +1,4 @@
-#include "console/mono/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -16,9 +16,10 @@
 
 #include "console/backend.h"
 #include "console/devices.h"
-#include "console/pc_keys.h"
-#include "console/realtime/realtime.h"
+#include "console/mono/text_cells.h"
 #include "console/screen.h"
+#include "platform/pc_keys.h"
+#include "platform/realtime/realtime.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ void on_fatal_signal(int sig) {
 }
 
 void put_cell(int r, int c, const ScreenCell& cell) {
-    wchar_t wc = L'?';
-    int code = cell.code;
-    if (code == 219) wc = wide_glyphs ? L'\u2588' : L'#';
-    else if (code == 205) wc = wide_glyphs ? L'\u2550' : L'=';
-    else if (code == 186) wc = wide_glyphs ? L'\u2551' : L'|';
-    else if (code >= 32 && code < 127) wc = static_cast<wchar_t>(code);
-    else if (code == 0) wc = L' ';
-    wchar_t text[2] = {wc, L'\0'};
+    wchar_t text[2] = {text_cell_char(cell.code, wide_glyphs), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, cell.look == LOOK_HIGHLIGHT ? A_REVERSE : A_NORMAL, 0, nullptr);
     mvadd_wch(r, c, &cc);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "console/audio/audio.h"
-#include "console/speaker_timeline.h"
+#include "platform/audio/audio.h"
+#include "platform/speaker_timeline.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "console/headless/headless.h"
+#include "platform/headless/headless.h"
 
 #include <map>
 #include <sstream>
 
 #include "console/devices.h"
-#include "console/headless/png_file.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/state.h"
+#include "platform/headless/png_file.h"
 
 Headless headless;
 

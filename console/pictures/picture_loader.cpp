@@ -13,7 +13,7 @@
 
 #include "console/files.h"
 #include "console/keyboard.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "console/screen.h"
 
 int picture_frame_budget = -1;

@@ -5,7 +5,7 @@
 // about three seconds. The sounds do not look at the keyboard; the tick goes
 // on while they play.
 #include "console/keyboard.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "game/random.h"
 
 // About 335 and 13 microseconds.

@@ -1,8 +1,8 @@
-#include "console/headless/wav.h"
+#include "platform/headless/wav.h"
 
 #include <cstdio>
 
-#include "console/speaker_synth.h"
+#include "console/sound/speaker_synth.h"
 
 namespace {
 

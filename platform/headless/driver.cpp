@@ -1,16 +1,16 @@
-#include "console/headless/driver.h"
+#include "platform/headless/driver.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "console/devices.h"
-#include "console/headless/headless.h"
-#include "console/headless/wav.h"
 #include "console/keyboard.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "game/state.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/wav.h"
 
 namespace {
 [[noreturn]] void end_run() { throw RunEnded{}; }

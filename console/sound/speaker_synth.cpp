@@ -1,4 +1,4 @@
-#include "console/speaker_synth.h"
+#include "console/sound/speaker_synth.h"
 
 #include <algorithm>
 #include <cmath>

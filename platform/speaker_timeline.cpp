@@ -1,4 +1,4 @@
-#include "console/speaker_timeline.h"
+#include "platform/speaker_timeline.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/speaker_synth.h"
+#include "console/sound/speaker_synth.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/web/page.h"
+#include "platform/web/page.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -9,9 +9,9 @@
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/files.h"
-#include "console/pc_keys.h"
-#include "console/realtime/realtime.h"
 #include "console/screen.h"
+#include "platform/pc_keys.h"
+#include "platform/realtime/realtime.h"
 
 namespace {
 

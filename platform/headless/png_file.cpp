@@ -1,4 +1,4 @@
-#include "console/headless/png_file.h"
+#include "platform/headless/png_file.h"
 
 #include <png.h>
 

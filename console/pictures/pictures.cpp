@@ -1,9 +1,9 @@
-#include "console/pictures.h"
+#include "console/pictures/pictures.h"
 
 #include <cstring>
 
 #include "console/keyboard.h"
-#include "console/picture_common.h"
+#include "console/pictures/picture_common.h"
 #include "game/state.h"
 
 PictureSlot picture_slots[PICTURE_SLOTS];

@@ -1,4 +1,4 @@
-#include "console/sound.h"
+#include "console/sound/sound.h"
 
 #include "console/backend.h"
 #include "console/keyboard.h"
