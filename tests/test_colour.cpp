@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,31 @@ TEST(Colour, HighlightIsABlockWithTheGlyphCutOut) {
             for (int x = 0; x < 8; x++)
                 EXPECT_EQ(cell_pixel(17, 8, x, y), glyph_dot(c.text[0], x, y) ? 0 : c.shows)
                     << "\"" << c.text << "\" in " << c.colour << " at " << x << "," << y;
+    }
+}
+
+// A highlighted letter or digit keeps the block's edge on both sides, so the
+// letter cut out of it is closed off from the black around it, and no two
+// read alike (a letter against the left edge loses that side: "c" reads as "3").
+TEST(Colour, HighlightedLettersAndDigitsReadAsThemselves) {
+    std::string keys = "0123456789";
+    for (char c = 'A'; c <= 'Z'; c++) keys += {c, static_cast<char>(c - 'A' + 'a')};
+    std::map<std::vector<int>, char> read;
+    for (char key : keys) {
+        ASSERT_TRUE(headless_begin("", true));
+        con_goto(22, 10);
+        con_puts(" ");
+        con_puts_hi(std::string(1, key).c_str());
+        con_puts(" ");
+        std::vector<int> cell;
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) cell.push_back(cell_pixel(22, 11, x, y));
+        for (int y = 0; y < 8; y++) {
+            EXPECT_EQ(cell[y * 8], 3) << "'" << key << "' row " << y << " column 0";
+            EXPECT_EQ(cell[y * 8 + 7], 3) << "'" << key << "' row " << y << " column 7";
+        }
+        auto [first, fresh] = read.emplace(cell, key);
+        EXPECT_TRUE(fresh) << "'" << key << "' reads as '" << first->second << "'";
     }
 }
 
