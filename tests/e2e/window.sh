@@ -115,12 +115,12 @@ sizes | sizes_small)
     expect_end 0
     ;;
 desktop)
-    # On a desktop of 1280 x 720 the window and its frame take the largest
+    # On a desktop of 1920 x 1080 the window and its frame take the largest
     # size of exactly 4:3 its work area holds; F11 and Alt+Enter take it to full screen
     # and back, showing the title in 4:3 with black on either side.
     need convert
     title_bitmap
-    screen=1280x720 wm=1 start_window "$game"
+    screen=1920x1080 wm=1 start_window "$game"
     deadline=$((SECONDS + patience))
     until frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; do
         [ $SECONDS -lt $deadline ] || fail "openbox put no frame round the window"
@@ -135,7 +135,7 @@ desktop)
     shown $((4 * quarter)) $((3 * quarter))
     expect_image "$work/want.png" "the title at $opened"
     for key in F11 alt+Return alt+Return F11; do
-        case "$(geometry)" in 1280x720) size=$opened ;; *) size=1280x720 ;; esac
+        case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac
         xdotool key $key
         wait_for_geometry $size
         shown "${size%x*}" "${size#*x}"
