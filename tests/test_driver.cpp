@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/random_keys.h"
+#include "platform/headless/scratch_dir.h"
 #include "png_image.h"
 #include "transcript.h"
 
@@ -281,4 +284,74 @@ TEST(Driver, SameScriptSameOutput) {
     EXPECT_NE(a.output, "");
     EXPECT_EQ(a.output, b.output);
     EXPECT_EQ(read_file(t1), read_file(t2));
+}
+
+namespace {
+
+// What a colour game leaves: the state, the screen and every file of its
+// directory but the pictures and bitmaps.
+std::string colour_ending(const std::string& script) {
+    namespace fs = std::filesystem;
+    // The game syncs the files it stores: in memory that costs nothing.
+    ScratchDir scratch{"dumps", fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"};
+    for (const auto& e : fs::directory_iterator(fs::path(KARTH_SOURCE_DIR) / "tests" / "pictures"))
+        if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
+    DriverOptions colour;
+    colour.colour = true;
+    EXPECT_EQ(run_script_text(script, colour).status, 0);
+    std::string ending = state_text() + screen_text();
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(scratch.dir))
+        if (e.path().extension() != ".i4n" && e.path().extension() != ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) ending += "== " + f.filename().string() + "\n" + read_file(f.string());
+    return ending;
+}
+
+bool is_dump_line(const std::string& line) {
+    return line == "screen" || line == "state" || line.rfind("bitmap ", 0) == 0;
+}
+
+std::string without_dumps(const std::string& script) {
+    std::istringstream in(script);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (!is_dump_line(line)) kept += line + "\n";
+    return kept;
+}
+
+}  // namespace
+
+// Dumps only look: the same keys with and without them play the same game,
+// whatever the picture loads among them throw away, in the golden games and
+// in random ones with dumps strewn between their lines.
+TEST(Driver, DumpsChangeNothingInTheColourGame) {
+    namespace fs = std::filesystem;
+    std::string diverging;
+    auto same_game = [&](const std::string& script, const std::string& name) {
+        std::string with = colour_ending(script), without = colour_ending(without_dumps(script));
+        if (with == without) return;
+        if (diverging.empty()) {
+            EXPECT_EQ(with, without) << name << " with its dumps and without";
+        }
+        diverging += " " + name;
+    };
+    for (const auto& e : fs::directory_iterator(fs::path(KARTH_SOURCE_DIR) / "tests" / "golden" / "colour")) {
+        if (e.path().extension() != ".keys") continue;
+        std::string script = read_file(e.path().string());
+        ASSERT_NE(without_dumps(script), script);
+        same_game(script, e.path().filename().string());
+    }
+    const char* const dumps[] = {"screen", "state", "bitmap dump.png"};
+    for (uint64_t game = 0; game < 300; game++) {
+        std::istringstream keys(keys_script(random_keys(5, game, 150)));
+        uint64_t rng = game;
+        std::string script;
+        for (std::string line; std::getline(keys, line);) {
+            script += line + "\n";
+            while (splitmix(rng) % 3 == 0) script += std::string(dumps[splitmix(rng) % 3]) + "\n";
+        }
+        same_game(script, "random game " + std::to_string(game));
+    }
+    EXPECT_EQ(diverging, "") << "these games play differently with their dumps";
 }

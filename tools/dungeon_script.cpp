@@ -56,7 +56,11 @@
 // are carried out at the first keyboard poll after every key queued before
 // them has been read, so a draw the game makes just before that poll (as
 // get_key does before each of its polls) is already in rnd_seed, and a
-// script that begins with a dump shows the title. When the script is used up
+// script that begins with a dump shows the title. Dumps only look: the keys
+// the game throws away after loading a picture (those typed while it loads)
+// are taken from behind them, and their empty polls counted, as if they
+// were not there, and they wait for the next poll after that; so a script
+// plays the same game with or without them. When the script is used up
 // and the game polls for another key, the run ends with status 0; so does a
 // game that ends by itself. The same script always gives the same output
 // (with the same character and picture files in the current directory).

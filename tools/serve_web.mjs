@@ -1,6 +1,11 @@
 // Serves the web build's folder on 127.0.0.1 only: for ./play --web, and
 // for the page's tests and benchmark, which import serve().
 //   node tools/serve_web.mjs FOLDER [PORT]
+// Any page the player has open can send requests here, so only GET and
+// HEAD are answered, only for a Host naming this server (a page of another
+// site that has made its name point at 127.0.0.1 gets nothing), and only
+// with regular files whose real path lies inside the folder. A bad request
+// gets its 4xx and the server goes on.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -13,37 +18,96 @@ const TYPES = {
     '.data': 'application/octet-stream',
     '.png': 'image/png',
 };
+// O_NONBLOCK: a FIFO put in the folder opens at once (and is then refused)
+// instead of holding a thread; O_NOFOLLOW: a link put in place of the
+// resolved file after its check is not followed.
+const OPEN_FLAGS = fs.constants.O_RDONLY | fs.constants.O_NONBLOCK | fs.constants.O_NOFOLLOW;
 
-// Gives {server, url, bytes_sent()} once it listens.
-export function serve(folder, port = 0) {
-    const root = path.resolve(folder);
-    let sent = 0;
+// The real path of the file a request names inside root, or a status.
+async function find(root, target) {
+    if (!target.startsWith('/')) return 400;
+    let wanted;
+    try {
+        wanted = decodeURIComponent(target.split('?')[0]);
+    } catch {
+        return 400;
+    }
+    if (wanted.includes('\0')) return 400;
+    try {
+        const file = await fs.promises.realpath(path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted));
+        return file.startsWith(root + path.sep) ? file : 404;
+    } catch {
+        return 404;
+    }
+}
+
+async function answer(request, response, root, hosts, count) {
+    if (!hosts.includes(request.headers.host)) return response.writeHead(421).end();
+    if (request.method !== 'GET' && request.method !== 'HEAD') return response.writeHead(405, {Allow: 'GET, HEAD'}).end();
+    const file = await find(root, request.url);
+    if (typeof file === 'number') return response.writeHead(file).end();
+    let handle;
+    try {
+        handle = await fs.promises.open(file, OPEN_FLAGS);
+    } catch {
+        return response.writeHead(404).end();
+    }
+    try {
+        const stat = await handle.stat();
+        if (!stat.isFile()) return response.writeHead(404).end();
+        const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+        const modified = stat.mtime.toUTCString();
+        const headers = {ETag: tag, 'Last-Modified': modified, 'Cache-Control': 'no-cache'};
+        const since = Date.parse(request.headers['if-modified-since'] ?? '');
+        if (request.headers['if-none-match'] !== undefined
+            ? request.headers['if-none-match'].split(/\s*,\s*/).includes(tag)
+            : since >= Date.parse(modified))
+            return response.writeHead(304, headers).end();
+        const body = request.method === 'GET' ? await handle.readFile() : null;
+        headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+        headers['Content-Length'] = body ? body.length : stat.size;
+        count(body ? body.length : 0);
+        response.writeHead(200, headers).end(body);
+    } finally {
+        await handle.close();
+    }
+}
+
+// Gives {server, url, bytes_sent()} once it listens; rejects with a
+// one-line message when it cannot.
+export async function serve(folder, port = 0) {
+    let root;
+    try {
+        root = await fs.promises.realpath(folder);
+        if (!(await fs.promises.stat(root)).isDirectory()) throw new Error();
+    } catch {
+        throw new Error(`${folder} is not a folder`);
+    }
+    let sent = 0, hosts = [];
     const server = http.createServer((request, response) => {
-        const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        const file = path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
-        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
-            return;
-        }
-        const body = fs.readFileSync(file);
-        sent += body.length;
-        response.writeHead(200, {
-            'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-            'Content-Length': body.length,
-            'Cache-Control': 'no-cache',
-        });
-        response.end(body);
-    });
-    return new Promise((resolve, reject) => {
-        server.on('error', reject);
-        server.listen(port, '127.0.0.1', () => {
-            resolve({server, url: `http://127.0.0.1:${server.address().port}/`, bytes_sent: () => sent});
+        answer(request, response, root, hosts, (n) => { sent += n; }).catch(() => {
+            if (response.headersSent) response.destroy();
+            else response.writeHead(500).end();
         });
     });
+    await new Promise((resolve, reject) => {
+        server.once('error', (e) => reject(new Error(`cannot listen on 127.0.0.1:${port}: ${e.code || e.message}`)));
+        server.listen(port, '127.0.0.1', resolve);
+    });
+    const at = server.address().port;
+    hosts = [`127.0.0.1:${at}`, `localhost:${at}`];
+    return {server, url: `http://127.0.0.1:${at}/`, bytes_sent: () => sent};
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-    const [folder, port] = process.argv.slice(2);
-    const {url} = await serve(folder, Number(port || 8017));
-    console.log(`Karthmoor is at ${url} (Ctrl-C stops the server)`);
+    const [folder, port = '8017'] = process.argv.slice(2);
+    try {
+        if (folder === undefined) throw new Error('usage: node serve_web.mjs FOLDER [PORT]');
+        if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) throw new Error(`${port} is not a port number`);
+        const {url} = await serve(folder, Number(port));
+        console.log(`Karthmoor is at ${url} (Ctrl-C stops the server)`);
+    } catch (e) {
+        console.error(`serve_web: ${e.message}`);
+        process.exitCode = 1;
+    }
 }

@@ -11,8 +11,9 @@
 // With --colour DIR the games run the colour build's logic, with the picture
 // files of DIR (tests/pictures) in every game's directory; every other game
 // is short of frame memory, so that cached pictures are evicted and read
-// again in the game's own flows. At every key the picture slots hold
-// together too:
+// again in the game's own flows. At every key the game reads the picture
+// slots hold together too (not at the keys thrown away while a picture
+// loads: the game's handles are set only once it has loaded):
 //   - a free slot holds nothing and is neither in use, locked nor shown; a
 //     filled one has a name, a frame list of 1 to 50 frames, and its frame
 //     index and loop index within the list;
@@ -51,11 +52,13 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/keyboard.h"
 #include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/random_keys.h"
 #include "platform/headless/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -75,101 +78,17 @@ constexpr int WATCHDOG_SECONDS = 30;
 // three, and the kobold alone needs four.
 constexpr int SHORT_FRAME_BUDGET = 6;
 
-uint64_t splitmix(uint64_t& x) {
-    uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-// The keys and how often each comes, by script name. The game's own keys
-// come most often.
-struct KeyWeight {
-    const char* names;  // blank-separated
-    int weight;         // for each of them
-};
-const KeyWeight key_weights[] = {
-    {"w a d x s", 40},
-    {"; < = > c p h q y n", 12},
-    {"enter", 30},
-    {"esc bs space up down left right & e r f", 6},
-    {"0 1 2 3 4 5 6 7 8 9", 5},
-    {"f1 f2 f3 f4", 4},
-    {"f5 f6 f7 f8 f9 f10 home end pgup pgdn ins del", 1},
-    {"b g i j k l m o t u v z A B C D E F G H I J K L M N O P Q R S T U V W X Y Z", 2},
-};
-
-struct KeyChoice {
-    std::string name;
-    RawKey key;
-};
-std::vector<KeyChoice> key_table;  // one entry per unit of weight
-
-void build_key_table() {
-    for (const KeyWeight& w : key_weights) {
-        std::string all = w.names;
-        for (size_t at = 0; at < all.size();) {
-            size_t end = all.find(' ', at);
-            if (end == std::string::npos) end = all.size();
-            KeyChoice choice{all.substr(at, end - at), {}};
-            if (!key_from_name(choice.name, &choice.key)) std::abort();
-            for (int i = 0; i < w.weight; i++) key_table.push_back(choice);
-            at = end + 1;
-        }
-    }
-}
-
-// The empty polls before a key: mostly none, some a few, rarely enough for
-// the 90-tick idle time-out of the prompts (9000 polls).
-int64_t draw_polls(uint64_t& rng) {
-    uint64_t p = splitmix(rng) % 1000;
-    if (p < 800) return 0;
-    if (p < 960) return static_cast<int64_t>(splitmix(rng) % 300);
-    if (p < 995) return static_cast<int64_t>(splitmix(rng) % 5000);
-    return 9000 + static_cast<int64_t>(splitmix(rng) % 3000);
-}
-
-struct GameKeys {
-    std::vector<ScriptEvent> events;
-    std::vector<int> choice;  // index into key_table, per event
-};
-
-uint64_t game_seed(uint64_t seed, uint64_t game) {
-    uint64_t x = seed * 0x100000001B3ULL ^ game;
-    splitmix(x);
-    return splitmix(x);
-}
-
-GameKeys make_keys(uint64_t seed, uint64_t game, int budget) {
-    uint64_t rng = game_seed(seed, game);
-    GameKeys g;
-    for (int i = 0; i < budget; i++) {
-        int64_t polls = draw_polls(rng);
-        int c;
-        if (splitmix(rng) % 20000 == 0)
-            c = -1;  // ctrl-c, which ends the program
-        else
-            c = static_cast<int>(splitmix(rng) % key_table.size());
-        RawKey key = c < 0 ? RawKey{3, 46} : key_table[c].key;
-        g.events.push_back({ScriptEvent::KEY, key, polls});
-        g.choice.push_back(c);
-    }
-    return g;
-}
-
-bool write_script(const std::string& file, const GameKeys& g) {
+bool write_script(const std::string& file, const RandomKeys& keys) {
     FILE* f = std::fopen(file.c_str(), "w");
     if (!f) return false;
-    for (size_t i = 0; i < g.events.size(); i++) {
-        if (g.events[i].polls > 0) std::fprintf(f, "polls %lld\n", static_cast<long long>(g.events[i].polls));
-        std::fprintf(f, "key %s\n", g.choice[i] < 0 ? "ctrl-c" : key_table[g.choice[i]].name.c_str());
-    }
-    return std::fclose(f) == 0;
+    std::string text = keys_script(keys);
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
 }
 
 // The game being played, for the checks and the messages.
 struct Watch {
-    const GameKeys* keys = nullptr;
+    const RandomKeys* keys = nullptr;
     int64_t last_tick = 0;  // headless.ticks when the last key was read
     int64_t writes = 0, calls = 0;
     std::string failure;
@@ -274,7 +193,13 @@ bool watched_key_waiting() {
 
 bool watched_take_key(RawKey* key) {
     check_screen();
-    if (!pictures_dir.empty()) check_pictures();
+#ifdef SOAK_PLANTED_FAULT
+    // The soak's own test: the game's handle of its monster picture turns to
+    // a free slot, as in a game that lost count of its pictures.
+    for (int16_t h = 0; gs.pic_monster >= 0 && !discarding_keys && h < PICTURE_SLOTS; h++)
+        if (picture_slots[h].is_free) gs.pic_monster = h;
+#endif
+    if (!pictures_dir.empty() && !discarding_keys) check_pictures();
     if (at_command_prompt()) {
         check_pursuit_column();
         commands_read++;
@@ -390,7 +315,7 @@ void copy_pictures(const std::filesystem::path& to) {
 // Plays one game in a fresh directory; the keys it read, or -1 on a failure.
 int64_t play_game(uint64_t seed, uint64_t game, int budget) {
     static const Backend backend_watched = watched_backend();
-    GameKeys keys = make_keys(seed, game, budget);
+    RandomKeys keys = random_keys(seed, game, budget);
     watch = Watch{};
     watch.keys = &keys;
     std::snprintf(failure_prefix, sizeof failure_prefix, "soak: game %llu seed %llu key ",
@@ -464,14 +389,13 @@ int main(int argc, char** argv) {
         else usage();
     }
     if (budget == 0 || budget > 10000000 || (!script.empty() && only < 0)) usage();
-    build_key_table();
     start_watchdog();
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(sanitizer_died);
 #endif
 
     if (only >= 0) {
-        if (!script.empty() && !write_script(script, make_keys(seed, static_cast<uint64_t>(only), int(budget)))) {
+        if (!script.empty() && !write_script(script, random_keys(seed, static_cast<uint64_t>(only), int(budget)))) {
             std::fprintf(stderr, "dungeon_soak: cannot write %s\n", script.c_str());
             return 2;
         }

@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -157,12 +158,22 @@ static void empty_poll() {
 
 static bool key_waiting() {
     // The keys thrown away after a picture loads: only a key whose polls have
-    // run out is there; dumps wait, and a script used up does not end the run.
+    // run out is there, and a script used up does not end the run. Dumps only
+    // look: the discard sees through them to the key behind, takes it ahead of
+    // them when it is there and counts its poll against it when not; the
+    // dumps wait for the next poll outside the discard.
     if (discarding_keys) {
-        if (headless.next < headless.events.size()) {
-            ScriptEvent& e = headless.events[headless.next];
-            if (e.kind == ScriptEvent::KEY && e.polls == 0) return true;
-            if (e.kind == ScriptEvent::KEY) e.polls--;
+        size_t k = headless.next;
+        while (k < headless.events.size() && is_dump(headless.events[k].kind)) k++;
+        if (k < headless.events.size() && headless.events[k].kind == ScriptEvent::KEY) {
+            ScriptEvent& e = headless.events[k];
+            if (e.polls == 0) {
+                auto at = headless.events.begin();
+                std::rotate(at + static_cast<std::ptrdiff_t>(headless.next), at + static_cast<std::ptrdiff_t>(k),
+                            at + static_cast<std::ptrdiff_t>(k) + 1);
+                return true;
+            }
+            e.polls--;
         }
         empty_poll();
         return false;

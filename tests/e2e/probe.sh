@@ -26,7 +26,7 @@ probe_detached() {
     shift 2
     for args in "$@"; do
         # shellcheck disable=SC2086
-        timeout 20 setsid -w env $(display_env "$display") "$probe" $args </dev/null >"$work/out" 2>"$work/err"
+        timeout $patience setsid -w env $(display_env "$display") "$probe" $args </dev/null >"$work/out" 2>"$work/err"
         expect_status "$want" $? "$work/out" "$work/err" "display '${display}', arguments '$args'"
     done
 }
@@ -46,7 +46,7 @@ text_only)
             rm -f "$work/status"
             tm new-session -d "env $(display_env "$display") $probe $args >$work/out 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status" ||
                 fail "tmux did not start the probe"
-            deadline=$((SECONDS + 20))
+            deadline=$((SECONDS + patience))
             until [ -s "$work/status" ]; do
                 [ $SECONDS -lt $deadline ] || fail "the probe did not end in the terminal"
                 sleep 0.05

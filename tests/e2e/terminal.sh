@@ -11,7 +11,7 @@ MENU="Would you like to: Start a new character or Read in an old one or Exit bac
 # The program has gone and left the terminal as it found it: the same
 # settings, the main screen, normal cursor keys and keypad, the cursor shown.
 expect_restored() {
-    wait_ended 10
+    wait_ended
     wait_for "shell again"
     cmp -s "$work/before" "$work/after" ||
         fail "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
@@ -45,7 +45,7 @@ look() {
 # more than HP hit points on the panel, if given. Each answer is given once:
 # the next look waits until the game has taken it.
 answer_until_command() {
-    local above=${1:-} deadline=$((SECONDS + 30)) key before
+    local above=${1:-} deadline=$((SECONDS + patience)) key before
     while [ $SECONDS -lt $deadline ]; do
         look
         case $asked in
@@ -97,7 +97,7 @@ read_hero() {
     wait_for "your name?"
     tm send-keys -l "$1"
     tm send-keys Enter
-    wait_for "$(printf '%-7sLVL 10' "$1" | tr -s ' ')" 15
+    wait_for "$(printf '%-7sLVL 10' "$1" | tr -s ' ')"
     answer_until_command
     [ -z "$(ls -A "$folder")" ] || fail "reading the hero left $(ls -A "$folder")"
 }
@@ -215,9 +215,9 @@ not_a_terminal)
     # No terminal to play in: a message and status 1 at once, never a hang.
     for input in /dev/null pipe; do
         if [ $input = pipe ]; then
-            echo e | timeout 10 "$game" >"$work/out" 2>"$work/err"
+            echo e | timeout $patience "$game" >"$work/out" 2>"$work/err"
         else
-            timeout 10 "$game" <$input >"$work/out" 2>"$work/err"
+            timeout $patience "$game" <$input >"$work/out" 2>"$work/err"
         fi
         status=$?
         [ $status = 1 ] || fail "stdin $input: status $status, expected 1"
@@ -241,7 +241,7 @@ server_killed | server_killed_no_hangup)
     [ $case_name = server_killed_no_hangup ] && launcher=setsid
     start_game
     tm kill-server
-    wait_ended 20
+    wait_ended
     ;;
 keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     # A character in the dungeon outlives its terminal: it is stored as F4
@@ -255,7 +255,7 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     turn d
     hp=$panel_hp
     case $case_name in
-    keep_server_killed) tm kill-server && wait_ended 10 ;;
+    keep_server_killed) tm kill-server && wait_ended ;;
     keep_demo) kill -HUP "$pid" && expect_restored ;;
     *) kill -"${case_name#keep_sig}" "$pid" && expect_restored ;;
     esac
@@ -280,14 +280,14 @@ store_read_back)
     panel=$(character_panel)
     hp=$panel_hp
     tm send-keys F4
-    wait_for "$MENU" 15
+    wait_for "$MENU"
     [ "$(ls -A)" = Brannoc.plr ] || fail "files after F4: $(ls -A)"
     expect_stored Brannoc.plr "$hp" 41 12
     tm send-keys r
     wait_for "your name?"
     tm send-keys -l Brannoc
     tm send-keys Enter
-    wait_for "BrannocLVL 10" 15
+    wait_for "BrannocLVL 10"
     read_back=$(character_panel)
     [ "$read_back" = "$panel" ] || fail "the character read back differs from the one stored: [$panel] [$read_back]"
     [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
@@ -310,7 +310,7 @@ installed)
     read_hero Hero "$data"
     hp=$panel_hp
     tm send-keys F4
-    wait_for "$MENU" 15
+    wait_for "$MENU"
     tm send-keys e
     expect_restored
     [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"

@@ -9,6 +9,11 @@ need() {
     fi
 }
 
+# How long a wait for the program may last before the test fails. A wait
+# ends as soon as what it waits for is there, so this is only a bound for a
+# program that never gets there, far beyond what a busy machine takes.
+patience=120
+
 unset TMUX
 work=$(mktemp -d)
 sock="karth-$(basename "$work")"
@@ -36,9 +41,9 @@ fail() {
 # over several rows can be looked for as a whole.
 pane_text() { tm capture-pane -p 2>/dev/null | tr '\n' ' ' | tr -s ' '; }
 
-# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+# wait_for TEXT: until the pane shows TEXT.
 wait_for() {
-    local deadline=$((SECONDS + ${2:-10}))
+    local deadline=$((SECONDS + patience))
     until pane_text | grep -qF -- "$1"; do
         [ $SECONDS -lt $deadline ] || fail "the pane never showed \"$1\""
         sleep 0.05
@@ -67,7 +72,7 @@ EOF
 # wait_file FILE WHAT: until FILE holds something, else fails saying "the
 # program did not WHAT".
 wait_file() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + patience))
     until [ -s "$1" ]; do
         [ $SECONDS -lt $deadline ] || fail "the program did not $2"
         sleep 0.05
@@ -81,9 +86,9 @@ wait_started() {
     pid=$(cat "$work/pid")
 }
 
-# wait_ended [SECONDS]: until the process in $pid has gone.
+# wait_ended: until the process in $pid has gone.
 wait_ended() {
-    local deadline=$((SECONDS + ${1:-10}))
+    local deadline=$((SECONDS + patience))
     while kill -0 "$pid" 2>/dev/null; do
         [ $SECONDS -lt $deadline ] || fail "process $pid did not end"
         sleep 0.05

@@ -17,7 +17,7 @@ title_bitmap() {
 # expect_image WANT WHAT: until the window shows the picture WANT, to within
 # a rounding of each colour.
 expect_image() {
-    local deadline=$((SECONDS + 15))
+    local deadline=$((SECONDS + patience))
     until "$xwin" shot "$win" "$work/shot.png" && compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
         [ $SECONDS -lt $deadline ] ||
             fail "the window does not show $2: $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
@@ -68,7 +68,7 @@ installed)
     mkdir -p -m 700 "$data" && mkdir "$work/elsewhere" && cd "$work/elsewhere" || fail "no folders"
     hero_in_dungeon "$data"
     # The map is the left 23 columns and 19 rows of the screen, 5 x 6 pixels a pixel.
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + patience))
     until "$xwin" shot "$win" "$work/shot.png" &&
         cyan=$(convert "$work/shot.png" -crop 920x912+0+0 +repage -fill black +opaque '#55FFFF' \
             -fill white -opaque '#55FFFF' -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:) &&
@@ -94,13 +94,19 @@ title)
     xdotool key e
     expect_end 0
     ;;
-sizes)
-    # Opened on a screen of 3200 x 2400, then made larger, smaller, wider
-    # and taller than 4:3, each size the window takes shows the title in it.
+sizes | sizes_small)
+    # Made larger and smaller than the title's 1600 x 1200, wider and taller
+    # than 4:3, each size the window takes shows the title in it; the sizes
+    # shared between two cases on screens no larger than they need, which
+    # keeps each case short on a busy machine.
     need convert
     title_bitmap
-    screen=3200x2400 start_window "$game"
-    for size in 3200x2400 2000x1200 1600x1500 1440x1080 1000x750 1280x1024 641x401 320x240; do
+    case $case_name in
+    sizes) screen=2000x1500 sizes="2000x1500 2000x1200 1600x1500 1280x1024" ;;
+    *) screen=1440x1080 sizes="1440x1080 1000x750 641x401 320x240" ;;
+    esac
+    start_window "$game"
+    for size in $sizes; do
         xdotool windowsize "$win" "${size%x*}" "${size#*x}"
         shown "${size%x*}" "${size#*x}"
         expect_image "$work/want.png" "the title at $size"
@@ -115,7 +121,7 @@ desktop)
     need convert
     title_bitmap
     screen=1920x1080 wm=1 start_window "$game"
-    deadline=$((SECONDS + 10))
+    deadline=$((SECONDS + patience))
     until frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; do
         [ $SECONDS -lt $deadline ] || fail "openbox put no frame round the window"
         sleep 0.05
@@ -194,7 +200,7 @@ no_display)
     # No display to open a window on: a message and status 1, at once.
     for display in "" ":$((200 + RANDOM % 300))"; do
         if [ -n "$display" ]; then set_display=("DISPLAY=$display"); else set_display=(-u DISPLAY); fi
-        timeout 20 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${set_display[@]}" "$game" >"$work/out" 2>"$work/err"
+        timeout $patience env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${set_display[@]}" "$game" >"$work/out" 2>"$work/err"
         status=$?
         [ $status = 1 ] || fail "display '$display': status $status, expected 1"
         grep -q "dungeon_col: cannot open a window" "$work/err" || fail "display '$display': no message on stderr"

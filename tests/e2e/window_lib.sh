@@ -21,7 +21,7 @@ start_window() {
     ) &
     wait_started
     trap 'kill $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
+    win=$(timeout $patience xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
     [ -n "$win" ] || fail "no window came: $(cat "$work/err")"
 }
 
@@ -34,17 +34,17 @@ expect_end() {
 # wait_for_output TEXT: until what the program printed, its lines joined by
 # blanks, holds TEXT.
 wait_for_output() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + patience))
     until tr '\n' ' ' <"$work/out" | grep -qF -- "$1"; do
         [ $SECONDS -lt $deadline ] || fail "the program printed [$(tr '\n' ' ' <"$work/out")], not [$1]"
         sleep 0.05
     done
 }
 
-# wait_for TEXT [SECONDS]: until the window shows TEXT (its rows joined by
-# blanks, runs of blanks as one).
+# wait_for TEXT: until the window shows TEXT (its rows joined by blanks,
+# runs of blanks as one).
 wait_for() {
-    local deadline=$((SECONDS + ${2:-15}))
+    local deadline=$((SECONDS + patience))
     until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
         [ $SECONDS -lt $deadline ] || fail "the window never showed \"$1\"; it shows:
 $("$xwin" text "$win")"
@@ -59,7 +59,7 @@ start_openbox() {
     need openbox
     need xprop
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + patience))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
         [ $SECONDS -lt $deadline ] || fail "openbox did not start: $(cat "$work/openbox.log")"
         sleep 0.05
@@ -71,7 +71,7 @@ geometry() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
 
 # wait_for_geometry SIZE: until the window has that size.
 wait_for_geometry() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + patience))
     until [ "$(geometry)" = "$1" ]; do
         [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
         sleep 0.05

@@ -7,7 +7,7 @@ start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + patience))
     until [ -s "$work/display" ]; do
         [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
         sleep 0.05

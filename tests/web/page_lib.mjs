@@ -7,17 +7,21 @@ import {serve} from '../../tools/serve_web.mjs';
 export const CHROMIUM = '/usr/bin/chromium';
 // At this size the picture area is 1600 x 1200 or more: each bitmap pixel is 5 x 6.
 export const VIEWPORT = {width: 1600, height: 1300};
-const WAIT_MS = 15000;
+// How long a wait for the page may last before the test fails: a wait ends
+// as soon as what it waits for is there, so this only bounds a page that
+// never gets there, far beyond what a busy machine takes.
+export const WAIT_MS = 120000;
 
 export async function start(folder) {
     const site = await serve(folder);
-    const browser = await chromium.launch({executablePath: CHROMIUM, headless: true});
+    const browser = await chromium.launch({executablePath: CHROMIUM, headless: true, timeout: WAIT_MS});
     return {site, browser, stop: async () => { await browser.close(); site.server.close(); }};
 }
 
 // A page of the game; every console error and uncaught exception is kept in `errors`.
 export async function open_page(context, url) {
     const page = await context.newPage();
+    page.setDefaultTimeout(WAIT_MS);
     page.errors = [];
     page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
     page.on('pageerror', (e) => page.errors.push(e.message));

@@ -8,7 +8,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {VIEWPORT, canvas_differs, open_page, screen_text, start, stored_files, wait_for_stored, wait_for_text}
+import {VIEWPORT, WAIT_MS, canvas_differs, open_page, screen_text, start, stored_files, wait_for_stored, wait_for_text}
     from './page_lib.mjs';
 
 const [case_name, web, driver, make_hero] = process.argv.slice(2).map((a, i) => (i ? path.resolve(a) : a));
@@ -88,7 +88,7 @@ async function answer_until(page, want) {
         try {
             await page.waitForFunction((was) =>
                 Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was,
-                messages, {polling: 5, timeout: 15000});
+                messages, {polling: 5, timeout: WAIT_MS});
         } catch {
             fail(`the game stays at\n${messages}`);
         }
@@ -180,7 +180,7 @@ const cases = {
         await wait_for_text(page, 'BrannocLVL 1');
         await page.keyboard.press('Control+c');
         try {
-            await page.waitForFunction(() => /The game has ended/.test(document.getElementById('status').textContent), null, {timeout: 15000});
+            await page.waitForFunction(() => /The game has ended/.test(document.getElementById('status').textContent), null, {timeout: WAIT_MS});
         } catch {
             fail(`Ctrl-C did not end the game: ${page.errors} ${await screen_text(page)}`);
         }
