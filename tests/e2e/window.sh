@@ -173,12 +173,14 @@ keep_close | keep_sigterm | keep_sighup)
     [ "$at" = " 39 11" ] || fail "Hero.plr has the hero at x, y$at, not at the start place"
     ;;
 keep_close_keys_queued | keep_sigterm_keys_queued)
-    # Forty keys typed ahead, each of which the command prompt refuses with
-    # a flash of a third of a second: a close or SIGTERM throws them away,
-    # and the hero is stored and the program gone within a second.
+    # Forty keys typed ahead, each of which the stairway's question at the
+    # start place refuses with a flash of a third of a second: a close or
+    # SIGTERM throws them away, and the hero is stored and the program gone
+    # within a second.
     hero_in_dungeon
+    wait_for "stay on the same level?"
     xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
-    wait_for "->NO"
+    wait_for "level? ???"
     start=$(date +%s%N)
     case $case_name in
     keep_close_keys_queued) "$xwin" close "$win" ;;
