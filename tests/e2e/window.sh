@@ -180,7 +180,9 @@ keep_close_keys_queued | keep_sigterm_keys_queued)
     hero_in_dungeon
     wait_for "stay on the same level?"
     xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
-    wait_for "level? ???"
+    # The display delivers the close after the keys; a signal may overtake
+    # them, so SIGTERM waits until the game is refusing them.
+    [ $case_name = keep_close_keys_queued ] || wait_for "level? ???" 30
     start=$(date +%s%N)
     case $case_name in
     keep_close_keys_queued) "$xwin" close "$win" ;;
