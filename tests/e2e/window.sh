@@ -174,15 +174,23 @@ keep_close | keep_sigterm | keep_sighup)
     ;;
 keep_close_keys_queued | keep_sigterm_keys_queued)
     # Forty keys typed ahead, each of which the stairway's question at the
-    # start place refuses with a flash of a third of a second: a close or
+    # start place (or the command prompt) refuses with a flash of a third of
+    # a second: a close or
     # SIGTERM throws them away, and the hero is stored and the program gone
     # within a second.
     hero_in_dungeon
     wait_for "stay on the same level?"
     xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
     # The display delivers the close after the keys; a signal may overtake
-    # them, so SIGTERM waits until the game is refusing them.
-    [ $case_name = keep_close_keys_queued ] || wait_for "level? ???" 30
+    # them, so SIGTERM waits until the game is refusing them: at the
+    # question, or at the command prompt if the question timed out first.
+    deadline=$((SECONDS + 30))
+    until [ $case_name = keep_close_keys_queued ] ||
+        "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'level\? \?\?\?|->NO'; do
+        [ $SECONDS -lt $deadline ] || fail "the game never refused a key; it shows:
+$("$xwin" text "$win")"
+        sleep 0.1
+    done
     start=$(date +%s%N)
     case $case_name in
     keep_close_keys_queued) "$xwin" close "$win" ;;
