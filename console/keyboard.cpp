@@ -62,7 +62,8 @@ uint8_t poll_key() {
     RawKey raw;
     if (!backend->key_waiting() || !backend->take_key(&raw)) return 0;
     uint8_t k = translate_key(raw.ch, raw.scan);
-    if (k == CHAR_CTRL_C) devices_shutdown();
+    // Ctrl-C keeps the character in play, as a closed terminal does.
+    if (k == CHAR_CTRL_C) devices_hangup();
     return k;
 }
 

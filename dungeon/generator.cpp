@@ -10,13 +10,15 @@ void set_generator_parameters() {
 
 // Every product and sum wraps at 16 bits, as on the machine the dungeon was
 // first computed on; the maze depends on exactly those bits.
+// The products are taken unsigned: a place far outside the dungeon, which
+// only a character file can name, would overflow an int.
 static uint16_t square(int a) {
-    uint16_t v = static_cast<uint16_t>(a);
+    uint32_t v = static_cast<uint16_t>(a);
     return static_cast<uint16_t>(v * v);
 }
 
 static uint16_t hash(int a, int b, int c) {
-    uint16_t sum = static_cast<uint16_t>(square(a) + square(b) + square(c));
+    uint32_t sum = static_cast<uint16_t>(square(a) + square(b) + square(c));
     return static_cast<uint16_t>(sum * static_cast<uint16_t>(gs.gen_multiplier) + static_cast<uint16_t>(gs.gen_addend));
 }
 

@@ -21,13 +21,17 @@ static const char* const inn_third[10] = {"tavern", "alehouse", "cellar", "club"
 // The F4 key arrives as 128 + 62; ">" has the same low seven bits.
 constexpr int KEY_STORE = 62;
 
+// The last digit of a name's number; a character file may put the player
+// at a negative place, whose number still names a word of the table.
+static int word_of(int32_t n) { return (n % 10 + 10) % 10; }
+
 void visit_inn() {
     // The product reaches 40000: it is taken in full, not in 16 bits.
     int32_t x = gs.ch.pos_x;
     int32_t y = gs.ch.pos_y;
-    const char* first = inn_first[x * y % 10];
-    const char* second = inn_second[(x + y) % 10];
-    const char* third = inn_third[(3 * x + 7 * y) % 10];
+    const char* first = inn_first[word_of(x * y)];
+    const char* second = inn_second[word_of(x + y)];
+    const char* third = inn_third[word_of(3 * x + 7 * y)];
 
     con_clear_map();
     show_inn_picture();

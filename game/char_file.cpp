@@ -38,6 +38,26 @@ static void pause_twice() {
 }
 
 
+bool character_in_play;
+
+// Deletes the file read through `fd`, and only that one: another game may
+// have stored a new file under its name meanwhile, which must stay. The name
+// is first moved aside, in one step, so that what is deleted is known to be
+// what was read; a newer file moved aside is put back, unless a newer one
+// still has come, which then replaces it as a later store does.
+static bool remove_read_file(int fd, const std::string& file) {
+    std::string aside = "." + file + "." + std::to_string(getpid()) + ".read";
+    if (rename(file.c_str(), aside.c_str()) != 0) return false;
+    struct stat read_st, aside_st;
+    bool same = fstat(fd, &read_st) == 0 && stat(aside.c_str(), &aside_st) == 0 &&
+                read_st.st_dev == aside_st.st_dev && read_st.st_ino == aside_st.st_ino;
+    if (!same && renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // What was read is gone now: deleted, or replaced by a newer store.
+    if (unlink(aside.c_str()) == 0) return true;
+    renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE);
+    return false;
+}
+
 int read_character(const char* name) {
     std::string file = make_file_name(name);
     int fd = open_regular_file(file.c_str());
@@ -57,18 +77,22 @@ int read_character(const char* name) {
         close(fd);
         return 0;
     }
-    close(fd);
     // The stored name need not end within its field.
     con_printf("%.*s read\n", name_room(5), gs.ch.char_name);
     // Characters whose name begins with "sv" may be played again and again.
     if (!(gs.ch.char_name[0] == 's' && gs.ch.char_name[1] == 'v')) {
-        if (unlink(file.c_str()) != 0) {
+        bool removed = remove_read_file(fd, file);
+        close(fd);
+        if (!removed) {
             con_puts("Cannot delete character file");
             pause_twice();
             return 0;
         }
+        character_in_play = true;
         files_changed();
         con_puts("character removed from disk");
+    } else {
+        close(fd);
     }
     pause_short();
     return 1;

@@ -4,4 +4,7 @@
 
 std::string make_file_name(const char* name);
 int read_character(const char* name);
+// The character lives only in memory: made, or read in (its file is gone),
+// and not yet stored, dead or left; a hang-up must keep it.
+extern bool character_in_play;
 int store_character();

@@ -19,16 +19,15 @@
 #include "game/state.h"
 #include "game/status.h"
 
-// True from the moment a character is read in or made until play_loop ends.
-static bool character_in_play;
-
-// The terminal closed or the program was told to stop, at a key wait: the
-// character in play is stored as F4 would (never a dead one; the
-// demonstration character is refused by the store), a melee in progress
-// ended as an evasion ends it.
+// The terminal closed, Ctrl-C was pressed or the program was told to stop,
+// at whatever wait: the character in play is stored as F4 would (never a
+// dead or dying one; the demonstration character is refused by the store),
+// a melee in progress ended as an evasion ends it.
 static void store_on_hangup() {
-    if (!character_in_play || gs.player_dead) return;
+    if (!character_in_play || gs.player_dead || gs.ch.hp < 1) return;
     if (!gs.melee_over) push_pursuer();
+    // The store writes its lines where F4's go, wherever the cursor was.
+    con_clear_messages();
     store_character();
 }
 

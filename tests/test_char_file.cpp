@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/char_file.h"
@@ -400,6 +401,35 @@ TEST_F(CharFile, AFileThatCannotBeDeletedIsNotPlayed) {
     });
     EXPECT_EQ(denied.out, "0|reading Brannocs.plr\nBrannocs read\nCannot delete character file");
     EXPECT_EQ(entries(), std::vector<std::string>{"Brannocs.plr"});
+}
+
+// Another game stores the same character while this one reads it: only the
+// file read is deleted, and the newer one stays.
+TEST_F(CharFile, AReadDeletesOnlyTheFileItRead) {
+    fill_record("Brannocs");
+    const std::string older = record_bytes();
+    ASSERT_EQ(store_character(), 1);
+    gs.ch.gold = 1234.0;
+    static std::string newer;
+    newer = record_bytes();
+    // The other game's store lands as soon as this one says it is reading.
+    static bool stored;
+    stored = false;
+    Backend watching = *backend;
+    watching.wrote = [](int) {
+        if (stored) return;
+        stored = true;
+        write_file("other.tmp", newer);
+        std::rename("other.tmp", "Brannocs.plr");
+    };
+    const Backend* real = backend;
+    backend = &watching;
+    int result = read_character("Brannocs");
+    backend = real;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(record_bytes(), older);
+    EXPECT_EQ(entries(), std::vector<std::string>{"Brannocs.plr"});
+    EXPECT_EQ(file_bytes("Brannocs.plr"), newer);
 }
 
 TEST_F(CharFile, AnyFileContentIsReadAndStoredSafely) {

@@ -20,53 +20,60 @@ protected:
 
 static const char CREATE[] = "key s\nkey enter\ntype Brannocseven\nkey enter\n";
 
-// The terminal closes at a key wait: a character in the dungeon is kept as
-// it stood, anything else leaves no file.
+// The terminal closes, or Ctrl-C is pressed, at a key wait: a character in
+// the dungeon is kept as it stood, anything else leaves no file.
 TEST_F(Hangup, OnlyACharacterInPlayIsKept) {
     const struct {
         std::string script;
         bool kept;
     } table[] = {
-        {std::string(CREATE) + "key d\nkey d\nhangup\n", true},
-        {std::string(CREATE) + "hangup\n", true},
-        // The keys run out: the program ends the ordinary way.
-        {std::string(CREATE) + "key d\n", false},
-        {"key s\nkey enter\nkey enter\nkey d\nhangup\n", false},  // the demonstration character
-        {"hangup\n", false},                                       // the title menu
-        {"key s\nhangup\n", false},                                // the roll screen
-        {"key s\nkey enter\ntype Bran\nhangup\n", false},          // still naming
-        {std::string(CREATE) + "key s\nkey q\nkey y\nhangup\n", false},  // dead, asked to play again
+        {std::string(CREATE) + "key d\nkey d\n", true},
+        {std::string(CREATE), true},
+        {"key s\nkey enter\nkey enter\nkey d\n", false},  // the demonstration character
+        {"", false},                                       // the title menu
+        {"key s\n", false},                                // the roll screen
+        {"key s\nkey enter\ntype Bran\n", false},          // still naming
+        {std::string(CREATE) + "key s\nkey q\nkey y\n", false},  // dead, asked to play again
     };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.script);
-        DriverResult result = run_script_text(row.script, {});
-        ASSERT_EQ(result.status, 0) << result.error;
-        if (!row.kept) {
-            EXPECT_TRUE(fs::is_empty("."));
-            continue;
+    for (const auto& row : table)
+        for (const char* end : {"hangup\n", "key ctrl-c\n"}) {
+            SCOPED_TRACE(row.script + end);
+            DriverResult result = run_script_text(row.script + end, {});
+            ASSERT_EQ(result.status, 0) << result.error;
+            if (!row.kept) {
+                EXPECT_TRUE(fs::is_empty("."));
+                continue;
+            }
+            std::ifstream in("Brannocs.plr", std::ios::binary);
+            std::string bytes(std::istreambuf_iterator<char>(in), {});
+            EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(&gs.ch), sizeof gs.ch));
+            EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+            fs::remove("Brannocs.plr");
         }
-        std::ifstream in("Brannocs.plr", std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(&gs.ch), sizeof gs.ch));
-        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
-        fs::remove("Brannocs.plr");
-    }
+    // The keys run out: the program ends the ordinary way, storing nothing.
+    DriverResult result = run_script_text(std::string(CREATE) + "key d\n", {});
+    ASSERT_EQ(result.status, 0) << result.error;
+    EXPECT_TRUE(fs::is_empty("."));
 }
 
 // Closed in a melee: the fight ends as an evasion ends it, so the monster is
 // kept at the top of the pursuit stack of the stored character.
 TEST_F(Hangup, AMeleeInProgressEndsAsAnEvasion) {
     // Bran's first step north meets a spectre, and the game asks him to fight.
-    const char* script =
-        "key s\npolls 1134\nkey space\nkey enter\ntype Bran\nkey enter\nkey s\npolls 10\nkey w\nhangup\n";
-    DriverResult result = run_script_text(script, {});
-    ASSERT_EQ(result.status, 0) << result.error;
-    ASSERT_NE(gs.monster_kind, 0);
-    std::ifstream in("Bran.plr", std::ios::binary);
-    CharacterRecord stored{};
-    ASSERT_TRUE(in.read(reinterpret_cast<char*>(&stored), sizeof stored));
-    EXPECT_EQ(stored.pursuer_kind[0], gs.monster_kind);
-    EXPECT_EQ(stored.pursuer_level[0], gs.monster_level);
-    EXPECT_EQ(stored.pursuer_hp[0], gs.monster_hp);
-    EXPECT_EQ(stored.pos_y, gs.ch.pos_y);
+    for (const char* end : {"hangup\n", "key ctrl-c\n"}) {
+        SCOPED_TRACE(end);
+        std::string script =
+            std::string("key s\npolls 1134\nkey space\nkey enter\ntype Bran\nkey enter\nkey s\npolls 10\nkey w\n") + end;
+        DriverResult result = run_script_text(script, {});
+        ASSERT_EQ(result.status, 0) << result.error;
+        ASSERT_NE(gs.monster_kind, 0);
+        std::ifstream in("Bran.plr", std::ios::binary);
+        CharacterRecord stored{};
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(&stored), sizeof stored));
+        EXPECT_EQ(stored.pursuer_kind[0], gs.monster_kind);
+        EXPECT_EQ(stored.pursuer_level[0], gs.monster_level);
+        EXPECT_EQ(stored.pursuer_hp[0], gs.monster_hp);
+        EXPECT_EQ(stored.pos_y, gs.ch.pos_y);
+        fs::remove("Bran.plr");
+    }
 }

@@ -70,6 +70,9 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
     write_text("sequence.txt", "sequence 0 2\nframe\nw\nframe\nw\n");
     write_text("loop.txt", "loop_to 3\nframe\nw\n");
     write_text("period.txt", "frame_period 0\nframe\nw\n");
+    std::string fifty_entries;
+    for (int i = 0; i < 50; i++) fifty_entries += " 0";
+    write_text("pass.txt", "frame_period 2\nsequence" + fifty_entries + "\nframe\nw\n");
     write_text("empty.txt", "# nothing\n");
     write_text("toolong.txt", "frame\n" + std::string(37, 'w') + "\n");
     write_text("a.i4n", "not a picture");
@@ -77,6 +80,9 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
     run("build good.txt good.i4n");
     std::string good = file_text("good.i4n");
     write_text("short.i4n", good.substr(0, 123));
+    std::string slow = good;
+    slow[7] = '\xff', slow[8] = '\x7f';  // a frame period of 32767 ticks
+    write_text("slow.i4n", slow);
     write_text("verylongname.i4n", good);
     struct Case {
         std::string arguments, message;
@@ -90,7 +96,8 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
         {"build toolong.txt x.i4n", "dungeon_i4n: toolong.txt: line 2: cannot read"},
         {"build sequence.txt x.i4n", "dungeon_i4n: sequence.txt: sequence names frame 2 of 0 to 1"},
         {"build loop.txt x.i4n", "dungeon_i4n: loop.txt: loop_to 3 is outside the sequence 0 to 0"},
-        {"build period.txt x.i4n", "dungeon_i4n: period.txt: periods are 1 to 32767 ticks"},
+        {"build period.txt x.i4n", "dungeon_i4n: period.txt: periods are 1 to 91 ticks"},
+        {"build pass.txt x.i4n", "dungeon_i4n: pass.txt: periods are 1 to 91 ticks, a pass of the sequence at most 91"},
         {"build empty.txt x.i4n", "dungeon_i4n: empty.txt: no frame"},
         {"build missing.txt x.i4n", "dungeon_i4n: missing.txt: cannot be read"},
         {"build good.txt nowhere/x.i4n", "dungeon_i4n: cannot write nowhere/x.i4n"},
@@ -98,6 +105,7 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
         {"check missing.i4n", "dungeon_i4n: missing.i4n: cannot be opened as a plain file"},
         {"check .", "dungeon_i4n: .: cannot be opened as a plain file"},
         {"check a.i4n", "dungeon_i4n: a.i4n: the header is missing, or its counts"},
+        {"check slow.i4n", "dungeon_i4n: slow.i4n: the header is missing, or its counts, loop to, sequence or periods"},
         {"check short.i4n", "dungeon_i4n: short.i4n: a frame is missing: the file ends early"},
         {"check verylongname.i4n", "dungeon_i4n: verylongname.i4n: the name \"verylongname\" is not 1 to 8"},
         {"sheet good.i4n", "usage:"},

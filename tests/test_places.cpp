@@ -96,6 +96,10 @@ TEST(Inn, NamedByThePlaceOfItsStairway) {
         {5, 0, {"salty", "demon", "house"}},
         {2, 0, {"salty", "tooth", "inn"}},  // "inn" is the seventh third word as well as the fifth
         {200, 200, {"salty", "road", "tavern"}},
+        // Only a character file can put the player at a negative place; its
+        // inn still has a name from the tables.
+        {-2, 2, {"lofty", "road", "meadhall"}},
+        {-32768, -32768, {"goodly", "mug", "tavern"}},
     };
     for (const Case& c : cases) {
         set_up("key enter\n");

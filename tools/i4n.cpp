@@ -63,7 +63,10 @@ int16_t load_file(const char* path, std::string* why) {
     int16_t h = load_picture_file(path, name.c_str());
     switch (h) {
         case -1: *why = "cannot be opened as a plain file"; break;
-        case -2: *why = "the header is missing, or its counts, loop to or sequence are out of range"; break;
+        case -2:
+            *why = "the header is missing, or its counts, loop to, sequence or periods are out of range (a pass of "
+                   "the sequence and each period at most " + std::to_string(PICTURE_PASS_TICKS) + " ticks)";
+            break;
         case -5: *why = "a frame is missing: the file ends early"; break;
         default:
             if (h < 0) *why = "refused (" + std::to_string(h) + ")";

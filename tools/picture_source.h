@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "console/pictures/pictures.h"
+
 struct PictureText {
     int frame_period = 1, move_period = 1, loop_to = 0;
     std::vector<int> sequence;
@@ -115,8 +117,9 @@ inline std::string picture_text_fault(const PictureText& p) {
         if (n < 0 || n >= stored) return "sequence names frame " + std::to_string(n) + " of 0 to " + std::to_string(stored - 1);
     if (p.loop_to < 0 || p.loop_to > last)
         return "loop_to " + std::to_string(p.loop_to) + " is outside the sequence 0 to " + std::to_string(last);
-    if (p.frame_period < 1 || p.frame_period > 32767 || p.move_period < 1 || p.move_period > 32767)
-        return "periods are 1 to 32767 ticks";
+    if (!picture_periods_fit(p.frame_period, p.move_period, last + 1))
+        return "periods are 1 to " + std::to_string(PICTURE_PASS_TICKS) + " ticks, a pass of the sequence at most " +
+               std::to_string(PICTURE_PASS_TICKS);
     return "";
 }
 

@@ -90,7 +90,8 @@ static int16_t word_at(const uint8_t* bytes, int offset) {
     return static_cast<int16_t>(bytes[offset] | bytes[offset + 1] << 8);
 }
 
-// False for a header whose counts or frame numbers would lead outside the frames.
+// False for a header whose counts or frame numbers would lead outside the
+// frames, or whose periods would hold the game too long.
 static bool read_header(const uint8_t* bytes, PictureHeader* h) {
     h->stored = word_at(bytes, 2);
     h->loop_to = word_at(bytes, 4);
@@ -99,6 +100,7 @@ static bool read_header(const uint8_t* bytes, PictureHeader* h) {
     h->last = word_at(bytes, 19);
     if (h->stored < 1 || h->stored > MAX_FRAMES || h->last < 0 || h->last >= MAX_FRAMES) return false;
     if (h->loop_to < 0 || h->loop_to > h->last) return false;
+    if (!picture_periods_fit(h->frame_period, h->move_period, h->last + 1)) return false;
     for (int k = 0; k <= h->last; k++) {
         h->sequence[k] = word_at(bytes, 23 + 2 * k);
         if (h->sequence[k] < 0 || h->sequence[k] >= h->stored) return false;

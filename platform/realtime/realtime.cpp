@@ -38,8 +38,10 @@ void sleep_until_ns(int64_t deadline) {
     for (int64_t now = game_ns(); now < deadline; now = game_ns()) back_end_wait(deadline - now, false);
 }
 
+// Input is taken in at every poll, even with keys queued, so that a close
+// or a hang-up behind them is acted on at once.
 bool key_waiting() {
-    if (keys.empty()) back_end_pump(true);
+    back_end_pump(true);
     return !keys.empty();
 }
 
@@ -102,8 +104,8 @@ void install_quit_signals(sigset_t* into) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void check_quit(bool key_wait, bool input_gone) {
-    bool hangup = input_gone || quit_signal == SIGHUP || quit_signal == SIGTERM;
-    if (hangup && key_wait) devices_hangup();
-    if (quit_signal && !hangup) devices_shutdown();
+void check_quit(bool, bool input_gone) {
+    bool hangup = input_gone || quit_signal == SIGHUP || quit_signal == SIGTERM || quit_signal == SIGINT;
+    if (hangup) devices_hangup();
+    if (quit_signal) devices_shutdown();
 }

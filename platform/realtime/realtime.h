@@ -10,9 +10,9 @@
 
 // Starts the game's clock and the speaker. `wait` is the back end's sleep:
 // until input comes or `ns` have passed, then it takes in what came; `pump`
-// takes in what has come without waiting. At a key wait (`key_wait`) both
-// end the game on a hang-up or a quit signal (`check_quit`), elsewhere only
-// on a quit signal. Keys taken in go to queue_key.
+// takes in what has come without waiting. Both end the game on a hang-up or
+// a quit signal (`check_quit`), at a key wait (`key_wait`) and elsewhere
+// alike. Keys taken in go to queue_key.
 void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait));
 // Silences the speaker and gives the audio device back.
 void realtime_stop();
@@ -35,7 +35,9 @@ extern volatile sig_atomic_t quit_signal;
 // Catches the signals that end the game the ordinary way; adds them to
 // `into`, if there is one.
 void install_quit_signals(sigset_t* into);
-// A hang-up (`input_gone`, SIGHUP, SIGTERM) lets the game keep its character
-// first, which it can do only at a key wait, where its state is whole; the
-// other quit signals end the game at once.
+// A hang-up (`input_gone`, SIGHUP, SIGTERM, SIGINT) lets the game keep its
+// character first, at once, whatever the game was waiting for and whatever
+// keys were queued: those are thrown away. The other quit signals end the
+// game at once. The character is kept as it stands at the wait (see
+// devices_hangup); `key_wait` makes no difference any more.
 void check_quit(bool key_wait, bool input_gone);

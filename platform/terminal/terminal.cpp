@@ -111,16 +111,15 @@ void sleep_ns(int64_t ns, bool key_wait) {
 }
 
 // The game needs 40 x 25 cells; until it has them it says so and waits, and
-// its clock does not run. Keys typed meanwhile are dropped, except Ctrl-C.
-// A hang-up or a signal to stop lets the game go on to its next key wait,
-// where it ends.
+// its clock does not run. Keys typed meanwhile are dropped, except Ctrl-C,
+// which ends the game as a hang-up does.
 void wait_for_room() {
     int64_t since = monotonic_ns();
-    while (too_small() && !input_closed && !quit_signal) {
+    while (too_small()) {
         draw_too_small();
         sleep_ns(1000000000LL, false);
         for (int c; (c = getch()) != ERR;) {
-            if (c == 3) devices_shutdown();
+            if (c == 3) devices_hangup();
             if (c == KEY_RESIZE) break;
         }
     }
@@ -199,8 +198,8 @@ void take_input(int c) {
 }
 
 void pump(bool key_wait) {
-    check_quit(key_wait, input_closed);
     for (int c; (c = getch()) != ERR;) take_input(c);
+    check_quit(key_wait, input_closed);
 }
 
 void wait_for_input(int64_t ns, bool key_wait) {

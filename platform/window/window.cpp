@@ -258,10 +258,10 @@ void take_event(const SDL_Event& e) {
 }
 
 // A closed window, like a closed terminal, lets the game keep its character
-// at its next key wait; the keys pressed before it come first.
+// at once; the keys pressed before it are thrown away.
 void pump(bool key_wait) {
-    check_quit(key_wait, closed);
     for (SDL_Event e; SDL_PollEvent(&e);) take_event(e);
+    check_quit(key_wait, closed);
 }
 
 // Sleeps in SDL until an event comes or `ns` have passed; a change of the
@@ -342,7 +342,10 @@ bool window_start() {
     }
     // X11 shows the window's image from shared memory, a changed part at a
     // time; drawing it through OpenGL instead would cost more memory and time.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        keep_character_on_lost_display();
+    }
     // Only keys and the window's own events wake the game.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP})
         SDL_EventState(type, SDL_IGNORE);

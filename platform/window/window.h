@@ -5,3 +5,7 @@
 // Opens the window; writes a message to standard error and returns false
 // when no display can be opened.
 bool window_start();
+
+// The X server's connection is lost (the server died): the character is kept
+// as for a closed window, where Xlib alone would end the program at once.
+void keep_character_on_lost_display();

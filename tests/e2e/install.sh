@@ -70,6 +70,25 @@ TABLE
     expect_run 1 '' "^karthmoor: neither XDG_DATA_HOME nor HOME" env -u HOME -u XDG_DATA_HOME "$script"
     touch "$work/file"
     expect_run 1 '' "^karthmoor: cannot make the folder $work/file/karthmoor" env XDG_DATA_HOME="$work/file" "$script"
+    # A relative HOME is refused as a relative XDG_DATA_HOME is, even one
+    # that looks like an option; a folder that cannot be entered or written
+    # in (another user's) is refused before the game starts. Each in one line
+    # naming the folder.
+    mkdir -m 755 "$work/x6" "$work/x7" && mkdir -m 000 "$work/x6/karthmoor" && mkdir -m 555 "$work/x7/karthmoor" &&
+        chmod 755 "$work" || fail "no folders"
+    # Root may enter and write anywhere: the script runs as another user then.
+    as_other() { if [ "$(id -u)" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi; }
+    while read -r home xdg message; do
+        (cd "$work" && expect_run 1 '' "^karthmoor: $message\$" as_other env HOME="$home" XDG_DATA_HOME="${xdg/#@/$work/}" \
+            "$script") || exit 1
+        [ "$(wc -l <"$work/err")" = 1 ] || fail "HOME $home, XDG_DATA_HOME $xdg: more than a line: $(cat "$work/err")"
+    done <<TABLE
+-dash relative neither XDG_DATA_HOME nor HOME says where to keep the characters
+relative/home - neither XDG_DATA_HOME nor HOME says where to keep the characters
+/nowhere @x6 cannot enter the folder $work/x6/karthmoor for the characters
+/nowhere @x7 cannot write in the folder $work/x7/karthmoor for the characters
+TABLE
+    [ ! -e "$work/-dash" ] && [ ! -e "$work/relative" ] || fail "a relative HOME made a folder: $(ls "$work")"
 
     # The installed colour build names its own picture set.
     expect_run 0 "the set in $(cd "$prefix/share/karthmoor/pictures" && pwd -P)\$" '' "$prefix/bin/dungeon_col" --help

@@ -243,10 +243,10 @@ server_killed | server_killed_no_hangup)
     tm kill-server
     wait_ended
     ;;
-keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
-    # A character in the dungeon outlives its terminal: it is stored as F4
-    # would store it, the demonstration character excepted. From the start
-    # place the hero steps south, then east.
+keep_sighup | keep_sigterm | keep_server_killed | keep_ctrl_c | keep_demo)
+    # A character in the dungeon outlives its terminal and Ctrl-C: it is
+    # stored as F4 would store it, the demonstration character excepted.
+    # From the start place the hero steps south, then east.
     mkdir "$work/files" && cd "$work/files"
     name=Brannoc
     [ $case_name = keep_demo ] && name=demo
@@ -257,6 +257,7 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
     case $case_name in
     keep_server_killed) tm kill-server && wait_ended ;;
     keep_demo) kill -HUP "$pid" && expect_restored ;;
+    keep_ctrl_c) tm send-keys C-c && expect_restored ;;
     *) kill -"${case_name#keep_sig}" "$pid" && expect_restored ;;
     esac
     if [ $case_name = keep_demo ]; then
@@ -269,7 +270,7 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_demo)
 store_read_back)
     # A whole short adventure in the terminal: the hero walks, is stored with
     # F4, read back from the menu (which deletes its file), and the game is
-    # left with Ctrl-C at a dungeon prompt. Waiting at a prompt stirs the
+    # left with Ctrl-C at a dungeon prompt, which stores it again. Waiting at a prompt stirs the
     # game's chances, so what the walk meets varies from run to run; the
     # hero's way does not.
     mkdir "$work/files" && cd "$work/files"
@@ -292,9 +293,11 @@ store_read_back)
     [ "$read_back" = "$panel" ] || fail "the character read back differs from the one stored: [$panel] [$read_back]"
     [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
     answer_until_command
+    hp=$panel_hp
     tm send-keys C-c
     expect_restored
-    [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
+    [ "$(ls -A)" = Brannoc.plr ] || fail "files after Ctrl-C: $(ls -A)"
+    expect_stored Brannoc.plr "$hp" 41 12
     ;;
 installed)
     # The installed start-up script ($game), started in another folder with

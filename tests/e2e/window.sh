@@ -147,7 +147,7 @@ desktop)
 new_character)
     # Keys make a character: a roll kept with Enter, a name typed with a
     # shifted letter and corrected with Backspace. Ctrl-C ends the game
-    # and stores nothing.
+    # and stores the character, as a closed window does.
     mkdir "$work/files" && cd "$work/files"
     start_window "$game"
     wait_for "$MENU"
@@ -160,7 +160,7 @@ new_character)
     wait_for "BrannocLVL 1"
     xdotool key ctrl+c
     expect_end 0
-    [ -z "$(ls -A)" ] || fail "Ctrl-C stored $(ls -A)"
+    [ "$(ls -A)" = Brannoc.plr ] || fail "Ctrl-C left $(ls -A)"
     ;;
 keep_close | keep_sigterm | keep_sighup)
     # A character in the dungeon outlives its window: it is stored as F4
@@ -177,6 +177,48 @@ keep_close | keep_sigterm | keep_sighup)
     # Still at the start place, where it was read in.
     at="$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')"
     [ "$at" = " 39 11" ] || fail "Hero.plr has the hero at x, y$at, not at the start place"
+    ;;
+keep_close_keys_queued | keep_sigterm_keys_queued)
+    # Forty keys typed ahead, each of which the stairway's question at the
+    # start place (or the command prompt) refuses with a flash of a third of
+    # a second: a close or
+    # SIGTERM throws them away, and the hero is stored and the program gone
+    # within a second.
+    hero_in_dungeon
+    wait_for "stay on the same level?"
+    xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
+    # The display delivers the close after the keys; a signal may overtake
+    # them, so SIGTERM waits until the game is refusing them: at the
+    # question, or at the command prompt if the question timed out first.
+    deadline=$((SECONDS + 30))
+    until [ $case_name = keep_close_keys_queued ] ||
+        "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'level\? \?\?\?|->NO'; do
+        [ $SECONDS -lt $deadline ] || fail "the game never refused a key; it shows:
+$("$xwin" text "$win")"
+        sleep 0.1
+    done
+    start=$(date +%s%N)
+    case $case_name in
+    keep_close_keys_queued) "$xwin" close "$win" ;;
+    *) kill -TERM "$pid" ;;
+    esac
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $(($(date +%s%N) - start)) -lt 10000000000 ] || fail "still running 10 s after the end was asked for"
+        sleep 0.01
+    done
+    took_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$took_ms" -lt 1000 ] || fail "the program ended $took_ms ms after the end was asked for"
+    expect_end 0
+    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
+    [ "$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')" = " 39 11" ] || fail "Hero.plr has the hero elsewhere"
+    ;;
+keep_display_lost)
+    # The X server dies under the game: the hero is stored as for a closed window.
+    hero_in_dungeon
+    kill -KILL "$xvfb"
+    expect_end 0
+    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A); said $(cat "$work/err")"
+    [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
     ;;
 key_codes)
     # The codes the game gets: characters as typed (shifted ones too),
