@@ -67,7 +67,7 @@ int read_character(const char* name) {
             pause_twice();
             return 0;
         }
-        files_changed();
+        files_changed(file.c_str());
         con_puts("character removed from disk");
     }
     pause_short();
@@ -190,7 +190,13 @@ int store_character() {
         return 0;
     }
     sync_directory();
-    files_changed();
+    // Where the files are kept elsewhere too, the store is made only once
+    // that place holds it.
+    if (!files_changed(file.c_str())) {
+        con_puts("Error writing character file\n");
+        pause_twice();
+        return 0;
+    }
     con_puts("[character written]\n");
     pause_short();
     return 1;
