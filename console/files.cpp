@@ -28,8 +28,6 @@ size_t read_up_to(int fd, void* buffer, size_t n) {
     return got;
 }
 
-void (*save_files)();
+bool (*save_files)(const char* file);
 
-void files_changed() {
-    if (save_files) save_files();
-}
+bool files_changed(const char* file) { return !save_files || save_files(file); }

@@ -11,8 +11,10 @@ int open_regular_file(const char* path);
 // gives how many came.
 size_t read_up_to(int fd, void* buffer, size_t n);
 
-// The character files changed (a store, or a read that removed one). A back
-// end that keeps them somewhere the files do not last (the browser's page)
-// sets `save_files` to copy them there at once.
-extern void (*save_files)();
-void files_changed();
+// The character file `file` changed (a store, or a read that removed it). A
+// back end that keeps the files somewhere they last longer than the game's
+// own (the browser's storage) sets `save_files` to copy it there at once;
+// false when that place refused it (full, say), and the game's file is then
+// back as that place still holds it, as after a store that failed on disk.
+extern bool (*save_files)(const char* file);
+bool files_changed(const char* file);

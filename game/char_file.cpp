@@ -89,7 +89,7 @@ int read_character(const char* name) {
             return 0;
         }
         character_in_play = true;
-        files_changed();
+        files_changed(file.c_str());
         con_puts("character removed from disk");
     } else {
         close(fd);
@@ -214,7 +214,13 @@ int store_character() {
         return 0;
     }
     sync_directory();
-    files_changed();
+    // Where the files are kept elsewhere too, the store is made only once
+    // that place holds it.
+    if (!files_changed(file.c_str())) {
+        con_puts("Error writing character file\n");
+        pause_twice();
+        return 0;
+    }
     con_puts("[character written]\n");
     pause_short();
     return 1;

@@ -1,8 +1,27 @@
 // The colour build in a web page.
+#include <emscripten.h>
+
+#include <string>
+
 #include "console/pictures/picture_common.h"
 #include "console/screen.h"
+#include "game/char_file.h"
 #include "game/main_loop.h"
+#include "game/state.h"
 #include "platform/web/page.h"
+
+namespace {
+char record_name[NAME_SIZE + 1];  // always ends in a NUL
+std::string file_name;
+}  // namespace
+
+// The file the game stores a record in, for the page's uploads: the page
+// puts the record's name field in web_record_name() first.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_record_name() { return record_name; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_file_name() {
+    file_name = make_file_name(record_name);
+    return file_name.c_str();
+}
 
 int main() {
     web_start();

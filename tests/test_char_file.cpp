@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/char_file.h"
@@ -363,6 +364,28 @@ TEST_F(CharFile, AFailedStoreKeepsTheOldFileAndLeavesNothingElse) {
     EXPECT_EQ(file_bytes("Brannocs.plr"), old_file);
     EXPECT_EQ(store_character(), 1);
     EXPECT_EQ(file_bytes("Brannocs.plr"), record_bytes());
+}
+
+// Where a back end keeps the files elsewhere too (the browser's storage), a
+// store that place refuses fails as on a full disk and play goes on; each
+// store and read hands over only its own file.
+static std::vector<std::string> handed;
+static bool keeps;
+static bool keep_file(const char* file) {
+    handed.push_back(file);
+    return keeps;
+}
+
+TEST_F(CharFile, AStoreTheFilesPlaceRefusesFailsAsAFullDisk) {
+    save_files = keep_file;
+    fill_record("Brannocseven");
+    keeps = false;
+    EXPECT_EQ(store_result(), "0|[writing character file]\nError writing character file\n");
+    keeps = true;
+    EXPECT_EQ(store_result(), "1|[writing character file]\n[character written]\n");
+    EXPECT_EQ(read_character("Brannocs"), 1);
+    save_files = nullptr;
+    EXPECT_EQ(handed, (std::vector<std::string>{"Brannocs.plr", "Brannocs.plr", "Brannocs.plr"}));
 }
 
 TEST_F(CharFile, AFileThatCannotBeCreated) {

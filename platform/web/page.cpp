@@ -21,7 +21,7 @@ EM_JS(void, page_sleep, (double ms), {
     Asyncify.handleSleep(function(wake_up) { Module.karth.sleep(ms, wake_up); });
 });
 EM_JS(void, page_show, (const uint32_t* pixels), { Module.karth.show(pixels); });
-EM_JS(void, page_save_files, (), { Module.karth.save_files(); });
+EM_JS(bool, page_keep_file, (const char* file), { return Module.karth.keep_file(UTF8ToString(file)); });
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
@@ -89,7 +89,8 @@ constexpr NamedKey NAMED_KEYS[] = {
 
 // The key the game gets for a key the browser reports, as the window gives
 // it; true when the browser's own meaning of the key is to be suppressed:
-// the keys the game reads. Ctrl and Alt with other keys keep the browser's.
+// the keys the game reads. Ctrl and Alt with other keys keep the browser's,
+// and Ctrl-C is the browser's alone: it copies, and the game goes on.
 bool key_down(const EmscriptenKeyboardEvent& k) {
     bool shift = k.shiftKey, ctrl = k.ctrlKey, alt = k.altKey;
     bool one_character = k.key[0] != '\0' && k.key[1] == '\0';
@@ -107,8 +108,8 @@ bool key_down(const EmscriptenKeyboardEvent& k) {
     }
     if (ctrl && !alt) {
         char c = one_character ? static_cast<char>(k.key[0] | 0x20) : 0;
-        if (c >= 'a' && c <= 'z') queue_key({static_cast<uint8_t>(c - 'a' + 1), 0});
-        return c == 'c';  // Ctrl-C ends the game
+        if (c >= 'a' && c <= 'z' && c != 'c') queue_key({static_cast<uint8_t>(c - 'a' + 1), 0});
+        return false;
     }
     if (alt) {
         if (int scan = one_character ? alt_scan(k.key[0]) : 0) queue_key({0, static_cast<uint8_t>(scan)});
@@ -155,7 +156,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
 
 void web_start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
-    save_files = page_save_files;
+    save_files = page_keep_file;
     realtime_start(wait_for_input, pump);
     backend = &page_backend;
 }

@@ -4,7 +4,8 @@
 Module.karth = (function () {
     const WIDTH = 320, HEIGHT = 200;
     const STORE = 'karthmoor/';  // storage keys: STORE + file name, the bytes in base64
-    const CHARACTER_FILE = /^[^.][^/]*\.plr$/;  // not the temporary files of a store
+    const CHARACTER_FILE = /^\w{1,8}\.plr$/;  // the names the game gives its files
+    const RECORD_SIZE = 466, NAME_SIZE = 42;  // a character file, the name at its start
     const AUDIO_BUFFER = 1024;  // samples a fill
     const QUIET_FILLS = 50;  // about a second of silence, and the audio rests until the speaker sounds again
 
@@ -83,32 +84,49 @@ Module.karth = (function () {
         document.getElementById('download').disabled = names.length === 0;
     }
 
-    // The files the browser keeps go into the game's directory before it starts.
+    // The files the browser keeps go into the game's directory before it
+    // starts; an entry that holds no character file (another page's, or
+    // one spoilt by hand) is left where it is and named, and the game starts.
     function read_storage() {
+        const skipped = [];
         for (let i = 0; i < localStorage.length; i++) {
             const key = localStorage.key(i);
-            if (key.startsWith(STORE)) FS.writeFile(key.slice(STORE.length), from_base64(localStorage.getItem(key)));
+            if (!key.startsWith(STORE)) continue;
+            const name = key.slice(STORE.length);
+            let bytes = null;
+            try {
+                if (CHARACTER_FILE.test(name)) bytes = from_base64(localStorage.getItem(key));
+            } catch {
+                // not base64
+            }
+            if (bytes) FS.writeFile(name, bytes);
+            else skipped.push(key);
         }
         list_files();
+        if (skipped.length) say('Skipped in the browser\'s storage, not character files: ' + skipped.join(', '));
     }
 
-    // The browser's storage is written at once, not in the background, so a
-    // character stored as the page closes is kept.
-    function save_files() {
-        say('');
-        const names = character_files();
+    // A store or a read of the game changed its file `name`; the browser's
+    // storage is written at once, not in the background, so a character
+    // stored as the page closes is kept. A store the browser refuses (its
+    // storage full) puts the game's file back as the storage still has it,
+    // and the game fails the store as on a full disk.
+    function keep_file(name) {
+        const key = STORE + name;
+        let kept = true;
         try {
-            for (const name of names) localStorage.setItem(STORE + name, to_base64(FS.readFile(name)));
-            const gone = [];
-            for (let i = 0; i < localStorage.length; i++) {
-                const key = localStorage.key(i);
-                if (key.startsWith(STORE) && !names.includes(key.slice(STORE.length))) gone.push(key);
-            }
-            for (const key of gone) localStorage.removeItem(key);
+            if (FS.analyzePath(name).exists) localStorage.setItem(key, to_base64(FS.readFile(name)));
+            else localStorage.removeItem(key);
+            say('');
         } catch (error) {
-            say('The browser would not keep the character files: ' + error.message);
+            const held = localStorage.getItem(key);
+            if (held === null) FS.unlink(name);
+            else FS.writeFile(name, from_base64(held));
+            say('The browser would not keep ' + name + ': ' + error.message);
+            kept = false;
         }
         list_files();
+        return kept;
     }
 
     function download() {
@@ -121,10 +139,24 @@ Module.karth = (function () {
         URL.revokeObjectURL(link.href);
     }
 
+    // The file the game stores the character of `record` in.
+    function file_name_of(record) {
+        const at = Module._web_record_name();
+        HEAPU8.set(record.subarray(0, NAME_SIZE), at);
+        return UTF8ToString(Module._web_file_name());
+    }
+
     // A file from the player's disk goes in under the name it had there,
     // made of letters and digits as the game's names are; a name already
-    // stored is not replaced, the new file takes a number instead.
+    // stored is not replaced, the new file takes a number instead. A
+    // character whose name would store it in another file takes the name of
+    // its own, so that storing it never replaces another character. Only a
+    // file of a record's size is read at all.
     function load(file) {
+        if (file.size !== RECORD_SIZE) {
+            say(file.name + ' is not a character file: it has ' + file.size + ' bytes, not ' + RECORD_SIZE + '.');
+            return;
+        }
         file.arrayBuffer().then((buffer) => {
             const base = file.name.replace(/\.plr$/i, '').replace(/[^A-Za-z0-9]/g, '').slice(0, 8) || 'loaded';
             const taken = new Set(FS.readdir('.'));
@@ -134,9 +166,16 @@ Module.karth = (function () {
                 say('Too many files named ' + base + ' are stored already.');
                 return;
             }
-            FS.writeFile(name + '.plr', new Uint8Array(buffer));
-            save_files();
-            say(name + '.plr is stored: at the title menu press R and type ' + name + '.');
+            const record = new Uint8Array(buffer);
+            const renamed = file_name_of(record) !== name + '.plr';
+            if (renamed) {
+                record.fill(0, 0, NAME_SIZE);
+                for (let i = 0; i < name.length; i++) record[i] = name.charCodeAt(i);
+            }
+            FS.writeFile(name + '.plr', record);
+            if (!keep_file(name + '.plr')) return;
+            say(name + '.plr is stored' + (renamed ? ', its character renamed ' + name : '') +
+                ': at the title menu press R and type ' + name + '.');
         });
     }
 
@@ -199,7 +238,7 @@ Module.karth = (function () {
             if (document.fullscreenElement) document.exitFullscreen();
             else area.requestFullscreen();
         },
-        save_files,
+        keep_file,
         audio_wanted() { audio_wanted = true; },
         audio_sounds() {
             quiet_fills = 0;

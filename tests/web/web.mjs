@@ -15,6 +15,7 @@ const [case_name, web, driver, make_hero] = process.argv.slice(2).map((a, i) => 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'karth-web-'));
 const MENU = 'Would you like to:';
 const RECORD_SIZE = 466;
+const GOLD_AT = 54;  // where the record keeps the gold
 
 function fail(message) {
     throw new Error(message);
@@ -36,12 +37,19 @@ function last_screen(output) {
     return screens[screens.length - 1];
 }
 
-// The hero of make_hero, written by the native build into work/DIR.
-function hero_file(dir = 'native') {
+// The hero of make_hero, written by the native build into work/DIR; `gold`
+// makes it another hero of the same name.
+function hero_file(dir = 'native', gold = 0) {
     const where = path.join(work, dir);
     fs.mkdirSync(where, {recursive: true});
     execFileSync(make_hero, ['Hero'], {cwd: where});
-    return path.join(where, 'Hero.plr');
+    const file = path.join(where, 'Hero.plr');
+    if (gold) {
+        const bytes = fs.readFileSync(file);
+        bytes.writeDoubleLE(gold, GOLD_AT);
+        fs.writeFileSync(file, bytes);
+    }
+    return file;
 }
 
 // The walls round (39, 12), a step south of the start place, as the driver draws them.
@@ -52,12 +60,49 @@ function walls_south_of_start() {
 
 const message_rows = (text) => text.split('\n').slice(20).join('\n');
 
-// Through the button, as the player picks a file on disk.
+const status_text = (page) => page.evaluate(() => document.getElementById('status').textContent);
+
+// Until the page's status line shows `want` (a RegExp); gives the line.
+async function wait_for_status(page, want) {
+    try {
+        await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('status').textContent),
+            want.source, {timeout: 15000, polling: 20});
+    } catch {
+        fail(`the status line says "${await status_text(page)}", not ${want}`);
+    }
+    return status_text(page);
+}
+
+// Through the button, as the player picks a file on disk; gives the name
+// the page tells the player to type.
 async function load_through_button(page, file) {
     await page.setInputFiles('#load', file);
-    await page.waitForFunction(() => /is stored: at the title menu press R/.test(document.getElementById('status').textContent));
-    return page.evaluate(() => document.getElementById('status').textContent.match(/type (\w+)\./)[1]);
+    const said = await wait_for_status(page, /at the title menu press R and type \w+\./);
+    return said.match(/type (\w+)\./)[1];
 }
+
+// The storage filled with junk until the browser refuses even a byte more.
+function fill_storage(page) {
+    return page.evaluate(() => {
+        for (let size = 1 << 22, n = 0; size >= 1;) {
+            try {
+                localStorage.setItem('junk/' + n, 'x'.repeat(size));
+                n++;
+            } catch {
+                size >>= 1;
+            }
+        }
+    });
+}
+
+function empty_storage(page) {
+    return page.evaluate(() => {
+        for (const key of Object.keys(localStorage)) if (key.startsWith('junk/')) localStorage.removeItem(key);
+    });
+}
+
+// The character files in the page's list of stored ones.
+const listed = (page) => page.evaluate(() => [...document.getElementById('stored').options].map((o) => o.value));
 
 async function read_in(page, name) {
     await wait_for_text(page, MENU);
@@ -98,9 +143,9 @@ async function answer_until(page, want) {
 const COMMAND_PROMPT = /^->/m;
 
 // Reads the hero in and takes it to the command prompt.
-async function hero_at_start(page) {
-    await read_in(page, 'Hero');
-    await wait_for_text(page, 'Hero   LVL 10');
+async function hero_at_start(page, name = 'Hero') {
+    await read_in(page, name);
+    await wait_for_text(page, name.padEnd(7) + 'LVL 10');
     await answer_until(page, COMMAND_PROMPT);
 }
 
@@ -116,9 +161,9 @@ async function step_south(page, want_walls) {
     await answer_until(page, COMMAND_PROMPT);
 }
 
-function check_hero_record(bytes, x, y) {
+function check_hero_record(bytes, x, y, name = 'Hero') {
     if (bytes.length !== RECORD_SIZE) fail(`the stored file has ${bytes.length} bytes`);
-    if (bytes.subarray(0, 5).toString('latin1') !== 'Hero\0') fail('the stored file holds another name');
+    if (bytes.subarray(0, name.length + 1).toString('latin1') !== name + '\0') fail(`the stored file holds another name than ${name}`);
     const at = [bytes.readInt16LE(84), bytes.readInt16LE(86)];
     if (at[0] !== x || at[1] !== y) fail(`the stored hero stands at ${at}, not ${x},${y}`);
 }
@@ -157,7 +202,7 @@ const cases = {
     // Keys make a character: rolls thrown away with keys whose browser
     // meaning (help, find, scrolling, focus) is suppressed, a roll kept
     // with Enter, a name typed with a shifted letter and mended with
-    // Backspace. Ctrl-C ends the game and stores nothing.
+    // Backspace. Ctrl-C is the browser's, to copy: the game goes on.
     async new_character({browser, site}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
@@ -173,19 +218,15 @@ const cases = {
         if (let_through.length) fail(`the browser kept its meaning of ${let_through}`);
         await page.keyboard.press('Enter');
         await wait_for_text(page, 'your name, noble sire?');
+        await page.evaluate(() => { let_through = []; });
+        await page.keyboard.press('Control+c');
+        const copied = await page.evaluate(() => let_through);
+        if (!copied.includes('c')) fail(`Ctrl-C did not keep the browser's meaning: ${copied}`);
         await page.keyboard.type('Brannox');
         await page.keyboard.press('Backspace');
         await page.keyboard.press('c');
         await page.keyboard.press('Enter');
         await wait_for_text(page, 'BrannocLVL 1');
-        await page.keyboard.press('Control+c');
-        try {
-            await page.waitForFunction(() => /The game has ended/.test(document.getElementById('status').textContent), null, {timeout: WAIT_MS});
-        } catch {
-            fail(`Ctrl-C did not end the game: ${page.errors} ${await screen_text(page)}`);
-        }
-        const files = Object.keys(await stored_files(page));
-        if (files.length) fail(`Ctrl-C stored ${files}`);
         return [page];
     },
 
@@ -217,26 +258,109 @@ const cases = {
         return [page];
     },
 
-    // A file that is not a character file, loaded under the name of a stored
-    // character, is stored beside it; reading it gets the game's refusal, and
-    // the stored character is still there, whole.
+    // Files that are no character files. An upload of another size than a
+    // record's is refused at once, unread however large. Storage entries
+    // that hold no file of the game (not base64, no file name, a folder)
+    // are named in the status line and the game starts all the same; a
+    // short file there is refused by the game's reader. The stored hero
+    // stays whole and plays.
     async bad_file({browser, site}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
         const hero_path = hero_file();
         const hero = fs.readFileSync(hero_path);
         await load_through_button(page, hero_path);
-        const junk = path.join(work, 'junk', 'Hero.plr');
-        fs.mkdirSync(path.dirname(junk));
-        fs.writeFileSync(junk, 'not a character, only a hundred bytes of text\n'.repeat(3).slice(0, 100));
-        const name = await load_through_button(page, junk);
-        if (name !== 'Hero1') fail(`the second Hero.plr was stored as ${name}`);
-        await read_in(page, name);
+        await page.evaluate(() => {
+            window.read_sizes = [];
+            const read = Blob.prototype.arrayBuffer;
+            Blob.prototype.arrayBuffer = function () { read_sizes.push(this.size); return read.call(this); };
+        });
+        for (const size of [100, RECORD_SIZE - 1, RECORD_SIZE + 1, 8 << 20]) {
+            const junk = path.join(work, `junk${size}`, 'Hero.plr');
+            fs.mkdirSync(path.dirname(junk));
+            fs.writeFileSync(junk, Buffer.alloc(size, 'not a character '));
+            await page.setInputFiles('#load', junk);
+            await wait_for_status(page, new RegExp(`^Hero\\.plr is not a character file: it has ${size} bytes`));
+        }
+        const read_sizes = await page.evaluate(() => read_sizes);
+        if (read_sizes.length) fail(`the page read uploads of ${read_sizes} bytes`);
+        if ((await listed(page)).join() !== 'Hero.plr') fail(`the page lists ${await listed(page)}`);
+
+        const bad = ['karthmoor/', 'karthmoor/sub/x.plr', 'karthmoor/Odd.plr', 'karthmoor/.Hero.plr.1.tmp'];
+        await page.evaluate((keys) => {
+            for (const key of keys) localStorage.setItem(key, key.endsWith('Odd.plr') ? 'not base64 at all!' : btoa('x'.repeat(466)));
+            localStorage.setItem('karthmoor/Short.plr', btoa('a short file'));
+        }, bad);
+        await page.reload();
+        await wait_for_text(page, MENU);
+        const said = await status_text(page);
+        const unnamed = bad.filter((key) => !said.includes(key));
+        if (unnamed.length || said.includes('Short')) fail(`the status line says "${said}"`);
+        await read_in(page, 'Short');
         // The status line that follows runs off the 40 columns, as it does in every build.
         await wait_for_text(page, 'Error while reading character file');
         await wait_for_text(page, /^(?![^]*Error while)[^]*Would you like to:/, 'the title menu again');
         const files = await stored_files(page);
         if (!files['Hero.plr'] || !files['Hero.plr'].equals(hero)) fail('the stored hero was lost or changed');
+        await hero_at_start(page);
+        return [page];
+    },
+
+    // A store writes only its own file, and one the browser's full storage
+    // refuses fails in the game as on a full disk: the game says so and
+    // plays on, and the storage keeps what it had. An upload that cannot
+    // be kept says so and is not listed. With room again the hero is stored.
+    async storage_full({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file());
+        await hero_at_start(page);
+        // Another page of the browser stores its own character meanwhile.
+        const other = Buffer.from(fs.readFileSync(hero_file('other')));
+        other.write('Other\0', 'latin1');
+        await page.evaluate((b64) => localStorage.setItem('karthmoor/Other.plr', b64), other.toString('base64'));
+        await fill_storage(page);
+        await page.keyboard.press('F4');
+        await wait_for_text(page, 'Error writing character file');
+        await wait_for_status(page, /^The browser would not keep Hero\.plr/);
+        await answer_until(page, COMMAND_PROMPT);
+        if ((await listed(page)).length) fail(`after the failed store the page lists ${await listed(page)}`);
+
+        const second = path.join(work, 'second', 'Second.plr');
+        fs.mkdirSync(path.dirname(second));
+        fs.copyFileSync(hero_file('copy'), second);
+        await page.setInputFiles('#load', second);
+        await wait_for_status(page, /^The browser would not keep Second\.plr/);
+        if ((await listed(page)).length) fail(`the page lists ${await listed(page)}`);
+
+        await empty_storage(page);
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 11);
+        const files = await stored_files(page);
+        if (Object.keys(files).sort().join() !== 'Hero.plr,Other.plr') fail(`the storage holds ${Object.keys(files)}`);
+        if (!files['Other.plr'].equals(other)) fail("the store changed the other page's character");
+        return [page];
+    },
+
+    // Two heroes named Hero, both loaded from files named Hero.plr: the
+    // second goes in as Hero1.plr with its character renamed Hero1, and each
+    // is stored back into its own file.
+    async renamed_upload({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await wait_for_text(page, MENU);
+        const first = fs.readFileSync(hero_file());
+        await load_through_button(page, hero_file());
+        if ((await load_through_button(page, hero_file('second', 1234))) !== 'Hero1') fail('the second hero was not named Hero1');
+        const said = await status_text(page);
+        if (!said.includes('renamed Hero1')) fail(`the status line says "${said}"`);
+        await hero_at_start(page, 'Hero1');
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        const second = await wait_for_stored(page, 'Hero1.plr');
+        check_hero_record(second, 39, 11, 'Hero1');
+        if (second.readDoubleLE(GOLD_AT) !== 1234) fail('Hero1.plr holds another hero');
+        if (!(await stored_files(page))['Hero.plr'].equals(first)) fail('storing Hero1 changed Hero.plr');
         await hero_at_start(page);
         return [page];
     },
