@@ -24,6 +24,7 @@ for program in "$game" "$xwin" "$make_hero"; do
 done
 . "$root/tests/e2e/window_lib.sh"
 . "$root/bench/cpu_lib.sh"
+. "$root/bench/fight_lib.sh"
 
 g++ -std=c++20 -O2 "$root/bench/window_latency.cpp" -o "$work/window_latency" \
     $(pkg-config --cflags --libs x11 xtst xdamage) || fail "cannot build the latency probe"
@@ -33,9 +34,6 @@ memory() {
         printf "%-34s RSS %.1f MB, at its highest %.1f MB\n", what, kb["VmRSS:"] / 1024, kb["VmHWM:"] / 1024 }' \
         "/proc/$pid/status"
 }
-
-# The rows of the messages as one line, runs of blanks as one.
-messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
 
 mkdir "$work/files"
 cd "$work/files"
@@ -58,26 +56,7 @@ xdotool key ctrl+c
 expect_end 0
 kill $xvfb
 
-"$make_hero" Hero
 start_window "$game"
-wait_for "Would you like to:"
-xdotool key r
-wait_for "your name?"
-xdotool type Hero
-xdotool key Return
-wait_for "Hero LVL 10"
-# A walk that answers what it meets until a monster stands and fights.
-deadline=$((SECONDS + 300))
-until messages | grep -qF "evade:"; do
-    [ $SECONDS -lt $deadline ] || fail "no monster met in 300 s"
-    case "$(messages)" in
-    "-> ") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
-    *"to approach:"*) xdotool key Return ;;
-    *"the same level?"*) xdotool key s ;;
-    *"descend?"* | *"walk in:"*) xdotool key n ;;
-    *"any key"*) xdotool key space ;;
-    esac
-    sleep 0.2
-done
+walk_to_a_fight
 measure "melee prompt, picture animating"
 memory "after the melee"

@@ -20,8 +20,8 @@ struct Backend {
     bool (*take_key)(RawKey* key);
     // Whole ticks (65536/1193182 s) since the back end started.
     int64_t (*ticks)();
-    // Waits until a key may be waiting or `until_tick` (at most the next tick)
-    // has come; returns how many further keyboard polls the wait stands for.
+    // Waits until a key may be waiting or `until_tick` has come; returns how
+    // many further keyboard polls the wait stands for.
     int64_t (*idle)(int64_t until_tick);
     // Waits until `tick` has come, not looking at the keyboard.
     void (*sleep_until)(int64_t tick);

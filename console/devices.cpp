@@ -24,7 +24,7 @@ void devices_start() {
         highlight_glyph = GLYPH_BLOCK;
     }
     pictures_init();
-    timer_start(animation_step);
+    timer_start(animation_step, animation_quiet_ticks);
     sound_init();
     gs.pic_you = load_picture("you");
     if (gs.pic_you >= 0) picture_lock(gs.pic_you);

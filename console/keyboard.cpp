@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -12,6 +13,7 @@
 int32_t tick_count;
 static bool timer_installed;
 static void (*tick_callback)();
+static int32_t (*tick_quiet)();
 static int64_t tick_origin;  // the back end's clock when the timer started
 
 void sync_ticks() {
@@ -23,10 +25,11 @@ void sync_ticks() {
     }
 }
 
-int timer_start(void (*step)()) {
+int timer_start(void (*step)(), int32_t (*quiet)()) {
     if (timer_installed) return 0;
     timer_installed = true;
     tick_callback = step;
+    tick_quiet = quiet;
     tick_count = 0;
     tick_origin = backend->ticks();
     return 1;
@@ -83,9 +86,16 @@ bool key_pressed() {
     return backend->key_waiting();
 }
 
+// The tick by which a wait wakes for the tick callback: the next, unless the
+// callback has said how long it has nothing to do.
+static int64_t callback_due() {
+    if (!timer_installed || !tick_quiet) return static_cast<int64_t>(tick_count) + 1;
+    return static_cast<int64_t>(tick_count) + tick_quiet();
+}
+
 int64_t idle_until(int64_t until_tick) {
     show_screen();
-    int64_t polls = backend->idle(until_tick + tick_origin);
+    int64_t polls = backend->idle(std::min(until_tick, callback_due()) + tick_origin);
     sync_ticks();
     return polls;
 }
@@ -117,8 +127,8 @@ void wait_ticks(int32_t n) {
     int64_t end = static_cast<int64_t>(tick_count) + n;
     while (tick_count < end) {
         show_screen();
-        // One tick at a time, so that the tick callback keeps its pace.
-        backend->sleep_until(tick_origin + tick_count + 1);
+        // No further than the tick callback's next work, so that it keeps its pace.
+        backend->sleep_until(tick_origin + std::min(end, callback_due()));
         sync_ticks();
     }
 }

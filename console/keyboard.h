@@ -21,8 +21,9 @@ extern bool discarding_keys;
 bool key_pressed();
 uint8_t get_key();
 uint8_t get_key_timed();
-// Sleeps after a poll that found nothing until a key may have come or
-// `until_tick`; gives the further polls the wait stands for.
+// Sleeps after a poll that found nothing until a key may have come,
+// `until_tick`, or a tick the tick callback has something to do at; gives the
+// further polls the wait stands for.
 int64_t idle_until(int64_t until_tick);
 void wait_ticks(int32_t n);
 // Waits `cycles` timer cycles (1/1193182 s) while a sound plays; the tick goes on.
@@ -33,5 +34,7 @@ void pause_long();
 
 // Brings tick_count up to the clock, running the tick callback once a tick.
 void sync_ticks();
-int timer_start(void (*step)());
+// `quiet`, if given, tells how many ticks from now the step has nothing to
+// do, so that a wait may sleep through them and run the steps at its end.
+int timer_start(void (*step)(), int32_t (*quiet)() = nullptr);
 int timer_stop();

@@ -377,6 +377,58 @@ TEST(Pictures, SequencesLoopOrStop) {
     }
 }
 
+namespace {
+std::vector<int64_t> wakes;  // the ticks the waits asked the back end to sleep until
+int64_t noted_idle(int64_t until_tick) {
+    wakes.push_back(until_tick);
+    return headless_backend.idle(until_tick);
+}
+void noted_sleep_until(int64_t tick) {
+    wakes.push_back(tick);
+    headless_backend.sleep_until(tick);
+}
+}  // namespace
+
+// A wait sleeps through the ticks at which nothing changes on the screen and
+// wakes for those at which a picture's frame does; the frames keep their pace.
+TEST(Pictures, WaitsWakeOnlyForTheTicksAFrameChangesAt) {
+    ScratchDir scratch{"pictures"};
+    write_picture("p", counted_frames(3, {0, 1, 2}, 0, 3));  // a frame every third tick
+    begin_colour("polls 1000\nkey k\npolls 1000\nkey j\n");
+    Backend noted = headless_backend;
+    noted.idle = noted_idle;
+    noted.sleep_until = noted_sleep_until;
+    backend = &noted;
+    int16_t h = load_picture("p");
+    picture_place(h, 56, 19);
+    struct Case {
+        bool animating;
+        void (*wait)();
+        std::vector<int64_t> wakes;  // from the wait's start
+    };
+    const Case cases[] = {
+        {false, [] { wait_ticks(12); }, {12}},
+        {true, [] { wait_ticks(12); }, {3, 6, 9, 12}},
+        {false, [] { EXPECT_EQ(get_key_timed(), 'k'); }, {90}},
+        {true, [] { EXPECT_EQ(get_key_timed(), 'j'); }, {3, 6, 9, 12}},
+    };
+    for (const Case& c : cases) {
+        if (c.animating) picture_animate(h);
+        int32_t start = tick_count;
+        wakes.clear();
+        c.wait();
+        std::vector<int64_t> seen;
+        for (int64_t w : wakes)
+            if (seen.empty() || seen.back() != w - start) seen.push_back(w - start);
+        EXPECT_EQ(seen, c.wakes) << c.animating;
+        if (c.animating) {
+            EXPECT_EQ(slot(h).frame_index, (tick_count - start) / 3 % 3);
+            picture_stop_animation(h);
+        }
+    }
+    backend = &headless_backend;
+}
+
 TEST(Pictures, MoveArrivesAfterEightSteps) {
     ScratchDir scratch{"pictures"};
     copy_committed({"se42"});

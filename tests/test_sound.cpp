@@ -20,6 +20,7 @@
 #include "platform/audio/audio.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/wav.h"
 
 namespace {
 
@@ -64,6 +65,40 @@ std::vector<int16_t> samples_of(const std::string& bytes, size_t from) {
     std::vector<int16_t> s;
     for (size_t i = from; i + 1 < bytes.size(); i += 2) s.push_back(static_cast<int16_t>(le(bytes, i, 2)));
     return s;
+}
+
+// The speaker's sound as `changes` make it, from the start of the clock to
+// `end`: each odd harmonic under 20 kHz summed sample by sample, then
+// smoothed from 7 kHz on. The plain form of what the synthesis gives.
+std::vector<int16_t> summed_sound(const std::vector<SpeakerChange>& changes, int64_t end) {
+    const double pi = std::numbers::pi, level = 9000, pole = 1 - std::exp(-2 * pi * 7000 / SPEAKER_RATE);
+    double phase = 0, step = 0, smooth = 0;
+    int harmonics = 0;
+    bool on = false;
+    auto set = [&](uint32_t divisor, bool gate) {
+        double hz = static_cast<double>(TIMER_HZ) / divisor;
+        step = hz / SPEAKER_RATE;
+        harmonics = static_cast<int>((20000 / hz + 1) / 2);
+        on = gate;
+    };
+    set(TICK_CYCLES, false);
+    std::vector<int16_t> out(static_cast<size_t>(sample_at(end, CLOCK_UNITS_PER_SECOND, SPEAKER_RATE)));
+    size_t next = 0;
+    for (size_t i = 0; i < out.size(); i++) {
+        for (; next < changes.size() && sample_at(changes[next].at, CLOCK_UNITS_PER_SECOND, SPEAKER_RATE) <= static_cast<int64_t>(i); next++)
+            set(changes[next].divisor, changes[next].on);
+        double x = 0;
+        if (on) {
+            double t = 2 * pi * phase, sum = 0;
+            for (int k = 0; k < harmonics; k++) sum += std::sin((2 * k + 1) * t) / (2 * k + 1);
+            x = level * 4 / pi * sum;
+        }
+        smooth += pole * (x - smooth);
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(smooth, -32767.0, 32767.0)));
+        phase += step;
+        phase -= std::floor(phase);
+    }
+    return out;
 }
 
 }  // namespace
@@ -380,6 +415,47 @@ TEST(Wav, ScriptedRunWritesItsWholeSound) {
     for (size_t i = 0; i < note; i++) ASSERT_EQ(s[i], 0) << i;
     EXPECT_NE(s[note + 10], 0);
     EXPECT_NEAR(pitch(s, note, s.size()), 349.3, 3.5);
+}
+
+TEST(Wav, EverySoundIsTheHarmonicsSummedWithinAThousandthOfFullScale) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_summed.wav";
+    struct Case {
+        const char* what;
+        bool (*play)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"the title tune, played through to its fade-out",
+         [](const std::string& wav) {
+             DriverOptions options;
+             options.wav = wav;
+             return run_script_text("polls 54500\nkey e\n", options).status == 0;
+         }},
+        {"every effect sound and the throne tune",
+         [](const std::string& wav) {
+             if (!headless_begin("polls 10000000\nkey a\n")) return false;
+             for (int n : {1, 8, 11, 31, 42, 51, 55})
+                 if (run_to_end([n] { play_effect(n); })) return false;
+             return write_speaker_wav(wav, headless.speaker, headless_clock());
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.play(path)) << c.what;
+        std::vector<int16_t> got = samples_of(slurp(path), 44);
+        std::remove(path.c_str());
+        std::vector<int16_t> want = summed_sound(headless.speaker, headless_clock());
+        ASSERT_EQ(got.size(), want.size()) << c.what;
+        int loudest = 0, worst = 0;
+        size_t worst_at = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+            loudest = std::max(loudest, std::abs(want[i]));
+            if (std::abs(got[i] - want[i]) > worst) {
+                worst = std::abs(got[i] - want[i]);
+                worst_at = i;
+            }
+        }
+        EXPECT_GT(loudest, 9000) << c.what;
+        EXPECT_LE(worst, 32) << c.what << ": sample " << worst_at;
+    }
 }
 
 namespace {

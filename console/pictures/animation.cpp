@@ -1,6 +1,7 @@
 // The pictures' life on the timer tick: frames that change, motions toward a
 // target, and the waits that let them run.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "console/keyboard.h"
@@ -89,6 +90,16 @@ static void step_slot(PictureSlot& s) {
 void animation_step() {
     for (PictureSlot& s : picture_slots)
         if (s.shown) step_slot(s);
+}
+
+int32_t animation_quiet_ticks() {
+    int32_t quiet = INT32_MAX;
+    for (const PictureSlot& s : picture_slots) {
+        if (!s.shown) continue;
+        if (s.animating) quiet = std::min<int32_t>(quiet, s.frame_countdown);
+        if (s.moving) quiet = std::min<int32_t>(quiet, s.move_countdown);
+    }
+    return std::max(quiet, 1);
 }
 
 // Ticks until `events` more steps of something that counts down from

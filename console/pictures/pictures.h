@@ -98,3 +98,6 @@ void picture_name_from(char* s);
 void end_effect();
 // The tick callback: advances the frames and motions of the pictures on show.
 void animation_step();
+// Ticks from now to the step that next changes a picture, at least 1; a
+// great many when nothing on show animates or moves.
+int32_t animation_quiet_ticks();

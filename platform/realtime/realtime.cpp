@@ -1,5 +1,6 @@
 #include "platform/realtime/realtime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <deque>
@@ -18,6 +19,10 @@ int64_t clock_start_ns;
 // Time the clock stood still (a terminal too small to play in); the audio
 // thread reads the clock too.
 std::atomic<int64_t> still_ns;
+
+// A wait for a key with no end sleeps this long at a stretch, well inside
+// what the back ends' timers hold (SDL's and the browser's: 2^31 ms).
+constexpr int64_t LONGEST_SLEEP_NS = 3600 * 1000000000LL;
 
 // Signals that end the game the ordinary way, through devices_shutdown.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
@@ -57,8 +62,7 @@ int64_t ticks() { return ticks_in_ns(game_ns()); }
 int64_t idle(int64_t until_tick) {
     if (!keys.empty()) return 0;
     int64_t before = game_ns();
-    int64_t next_tick = ticks_in_ns(before) + 1;
-    back_end_wait(tick_start_ns(until_tick < next_tick ? until_tick : next_tick) - before, true);
+    back_end_wait(std::min(tick_start_ns(until_tick) - before, LONGEST_SLEEP_NS), true);
     int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
     return polls > 0 ? polls : 0;
 }

@@ -18,7 +18,7 @@ void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool k
 void realtime_stop();
 // A back end's table: its own presentation and shut-down, and the keys,
 // clock, waits and speaker shared. At a key wait the game sleeps, while no
-// key is queued, until a key may have come, the wait's end or the next tick.
+// key is queued, until a key may have come or the tick the console wakes for.
 Backend realtime_backend(void (*present)(), void (*shutdown)());
 
 // A key the back end has taken in; the game takes the keys in order.

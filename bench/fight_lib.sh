@@ -1,0 +1,30 @@
+# The walk of the window benches to a fight; sourced after
+# tests/e2e/window_lib.sh, with $make_hero and $xwin set and the current
+# directory the game's.
+
+# The rows of the messages as one line, runs of blanks as one.
+messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
+
+# walk_to_a_fight: reads the hero of the window tests in and walks, answering
+# what it meets, until a monster stands and fights.
+walk_to_a_fight() {
+    "$make_hero" Hero
+    wait_for "Would you like to:"
+    xdotool key r
+    wait_for "your name?"
+    xdotool type Hero
+    xdotool key Return
+    wait_for "Hero LVL 10"
+    local deadline=$((SECONDS + 300))
+    until messages | grep -qF "evade:"; do
+        [ $SECONDS -lt $deadline ] || fail "no monster met in 300 s"
+        case "$(messages)" in
+        "-> ") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
+        *"to approach:"*) xdotool key Return ;;
+        *"the same level?"*) xdotool key s ;;
+        *"descend?"* | *"walk in:"*) xdotool key n ;;
+        *"any key"*) xdotool key space ;;
+        esac
+        sleep 0.2
+    done
+}
