@@ -664,10 +664,12 @@ TEST(Pictures, KeysTypedDuringALoadAreLost) {
     EXPECT_EQ(load_picture("none"), -1);
     EXPECT_EQ(headless.events[2].polls, 1);
     EXPECT_EQ(get_key(), 'c');
-    // A dump waits for a key wait.
+    // A dump only looks: the key behind it is thrown away as if the dump were
+    // not there, and the dump is made at the poll after the load.
     load_picture("kobold");
+    EXPECT_EQ(headless.next, headless.events.size() - 1);
     EXPECT_EQ(headless.output, "");
-    EXPECT_EQ(get_key(), 'd');
+    EXPECT_TRUE(run_to_end([] { get_key(); }));
     EXPECT_NE(headless.output, "");
     // The script used up does not end the run while keys are thrown away.
     EXPECT_FALSE(run_to_end([] { load_picture("kobold"); }));
