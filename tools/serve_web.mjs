@@ -12,6 +12,7 @@ const TYPES = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.png': 'image/png',
+    '.md': 'text/plain; charset=utf-8',
 };
 
 // Gives {server, url, bytes_sent()} once it listens.
