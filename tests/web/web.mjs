@@ -428,7 +428,8 @@ Object.assign(cases, {
             const before = await page.evaluate(hp);
             await tap(selector);
             await page.waitForFunction(`(${hp})() > ${before}`, null, {polling: 5, timeout: 15000});
-            return (await answer_until(page, COMMAND_PROMPT, TAPS, tap)).includes(TAPS[0][0]);
+            // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
+            return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
         };
         let fought = await turn(TAP.south);
         for (let stays = 0; !fought; stays++) {
