@@ -78,12 +78,14 @@ const ANSWERS = [
 ];
 
 // Answers the prompts until the message area shows `want`, by the table
-// `answers` and the way `press` gives a key; gives the prompts answered.
-async function answer_until(page, want, answers = ANSWERS, press = (key) => page.keyboard.press(key)) {
+// `answers` and the way `press` gives a key; gives the prompts answered, or
+// null when the whole screen shows `stop` first.
+async function answer_until(page, want, answers = ANSWERS, press = (key) => page.keyboard.press(key), stop = null) {
     const answered = [];
     for (;;) {
-        const messages = message_rows(await screen_text(page));
+        const text = await screen_text(page), messages = message_rows(text);
         if (want.test(messages)) return answered;
+        if (stop && stop.test(text)) return null;
         const answer = answers.find(([prompt]) => prompt.test(messages));
         if (answer) {
             answered.push(answer[0]);
@@ -95,7 +97,7 @@ async function answer_until(page, want, answers = ANSWERS, press = (key) => page
                 Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was,
                 messages, {polling: 5, timeout: 15000});
         } catch {
-            fail(`the game stays at\n${messages}`);
+            fail(`the game stays at\n${text}`);
         }
     }
 }
@@ -319,7 +321,8 @@ const sound_button = (page) => page.evaluate(() => document.getElementById('soun
 
 const TAP = {
     enter: '[data-code="13"]', stay: '[aria-label=stay]', south: '[data-scan="80"]', store: '[data-scan="62"]',
-    f: '[data-char="f"]', s: '[data-char="s"]:not([aria-label])', n: '[data-char="n"]', r: '[data-char="r"]',
+    f: '[data-char="f"]', e: '[data-char="e"]', s: '[data-char="s"]:not([aria-label])', n: '[data-char="n"]',
+    r: '[data-char="r"]', y: '[data-char="y"]',
 };
 // The prompts on the hero's way, answered with taps: as ANSWERS, but the
 // hero approaches the monster its cloak hides, to fight it.
@@ -398,17 +401,24 @@ Object.assign(cases, {
     async touch({browser, site}) {
         const page = await open_page(await browser.newContext(SIZES[2]), site.url);
         const tap = (selector) => page.tap(`#pad ${selector}`);
-        await wait_for_text(page, MENU);
-        await tap(TAP.stay);
-        await wait_for_text(page, '<RET> to use stats');
-        await tap(TAP.enter);
-        await wait_for_text(page, 'your name, noble sire?');
-        await page.tap('#type');
-        await page.keyboard.insertText('Tapper');
-        await wait_for_text(page, 'your name, noble sire? Tapper');
-        await tap(TAP.enter);
-        await wait_for_text(page, 'Tapper LVL 1');
-        await answer_until(page, COMMAND_PROMPT, TAPS, tap);
+        // A monster may come before the new character's first command: it
+        // evades, and should it die all the same, another is made.
+        const evading = [[TAPS[0][0], TAP.e], ...TAPS.slice(2)];
+        for (let made = 0; ; made++) {
+            if (made === 5) fail('five new characters died before their first command');
+            await wait_for_text(page, MENU);
+            await tap(TAP.stay);
+            await wait_for_text(page, '<RET> to use stats');
+            await tap(TAP.enter);
+            await wait_for_text(page, 'your name, noble sire?');
+            await page.tap('#type');
+            await page.keyboard.insertText('Tapper');
+            await wait_for_text(page, 'your name, noble sire? Tapper');
+            await tap(TAP.enter);
+            await wait_for_text(page, 'Tapper LVL 1');
+            if (await answer_until(page, COMMAND_PROMPT, evading, tap, /do you wish to play again\?/)) break;
+            await tap(TAP.y);
+        }
         await tap(TAP.store);
         await wait_for_text(page, MENU);
         const made = await wait_for_stored(page, 'Tapper.plr');
