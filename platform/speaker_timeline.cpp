@@ -1,6 +1,7 @@
 #include "platform/speaker_timeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -30,6 +31,7 @@ int buffer;
 int64_t lag;
 // Further off than this (the start, a stall) and the device catches up at once.
 int64_t max_skew;
+std::atomic<bool> muted;  // set by the player at any time, read by the device's fill
 std::mutex pending_lock;
 std::vector<Change> pending;         // from the game, not yet rendered
 int64_t held_until = LLONG_MIN / 2;  // end of the last step, in cycles
@@ -121,4 +123,9 @@ void timeline_fill(int16_t* out, size_t samples) {
     }
     synth->render(out + (at - position), static_cast<size_t>(end - at));
     position = end;
+    if (muted) std::fill(out, out + samples, int16_t{0});
 }
+
+void timeline_mute(bool on) { muted = on; }
+
+bool timeline_muted() { return muted; }

@@ -21,3 +21,6 @@ void timeline_speaker(uint32_t divisor, bool on);
 int64_t timeline_pass(int64_t cycles);
 // The device's next n samples.
 void timeline_fill(int16_t* out, size_t n);
+// Muted, the device plays silence; the game's sounds keep their timing.
+void timeline_mute(bool muted);
+bool timeline_muted();

@@ -9,10 +9,14 @@
 
 int main(int argc, char** argv) {
     static const std::string pictures = picture_set_folder();
+    const std::string guide = guide_file();
     const std::string help =
         "The colour build of Karthmoor, played in a window of the desktop.\n"
         "Characters are stored in and read from the current directory; karthmoor(6)\n"
-        "starts the game in your data folder. Keys and files: dungeon_col(6).\n"
+        "starts the game in your data folder. --mute plays without sound; in the\n"
+        "window F12 turns the sound off and on.\n"
+        "Keys and files: dungeon_col(6).\n" +
+        (guide.empty() ? std::string() : "How to play: " + guide + "\n") +
         "Pictures: those in the current directory, then the set in " +
         (pictures.empty() ? std::string("(none found)") : pictures) + "\n";
     int status = program_options(argc, argv, "dungeon_col", help.c_str());

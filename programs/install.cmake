@@ -1,5 +1,5 @@
 # Installing into a prefix: the programs and the start-up script, the picture
-# set, the desktop entry and its icon, the manual pages and the README; and
+# set, the desktop entry and its icon, the manual pages and the player's guide; and
 # the Debian package of all that (tools/package.sh).
 
 # The start-up script lies beside the builds, in the build tree as installed.
@@ -53,9 +53,9 @@ foreach(size ${KARTH_ICON_SIZES})
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${KARTH_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/programs/copyright ${CMAKE_BINARY_DIR}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# For players, the guide and its picture; the README is for those who build the game.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/playing.md ${CMAKE_SOURCE_DIR}/docs/playing_colour.png
+  ${CMAKE_SOURCE_DIR}/programs/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: its library dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

@@ -7,34 +7,53 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+#include "platform/speaker_timeline.h"
 
 int program_options(int argc, char** argv, const char* name, const char* help) {
+    static const char usage[] = "usage: %s [--mute | --help | --version]\n";
     if (argc < 2) return -1;
+    if (argc == 2 && std::strcmp(argv[1], "--mute") == 0) {
+        timeline_mute(true);
+        return -1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: %s [--help | --version]\n%s", name, help);
+        std::printf(usage, name);
+        std::printf("%s", help);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("%s (Karthmoor) %s\n", name, KARTH_VERSION);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s [--help | --version]\n", name);
+    std::fprintf(stderr, usage, name);
     return 2;
 }
 
-std::string picture_set_folder() {
+namespace {
+
+// The first of `paths` (relative to the program's own folder) that is there
+// and of the type asked (S_IFDIR, S_IFREG), as a full path; empty if none.
+std::string beside_program(std::initializer_list<const char*> paths, mode_t type) {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return "";
     std::string dir(self, static_cast<size_t>(n));
     dir.erase(dir.rfind('/'));
-    // Installed: PREFIX/share/karthmoor/pictures for PREFIX/bin. In the
-    // build tree: beside the program.
-    for (const char* folder : {KARTH_PICTURES_FROM_BIN, "pictures"}) {
-        std::string path = dir + "/" + folder;
+    for (const char* path : paths) {
+        std::string full = dir + "/" + path;
         char real[PATH_MAX];
         struct stat st;
-        if (realpath(path.c_str(), real) && stat(real, &st) == 0 && S_ISDIR(st.st_mode)) return real;
+        if (realpath(full.c_str(), real) && stat(real, &st) == 0 && (st.st_mode & S_IFMT) == type) return real;
     }
     return "";
 }
+
+}  // namespace
+
+// Installed: PREFIX/share/karthmoor/pictures for PREFIX/bin. In the build
+// tree: beside the program.
+std::string picture_set_folder() { return beside_program({KARTH_PICTURES_FROM_BIN, "pictures"}, S_IFDIR); }
+
+std::string guide_file() { return beside_program({KARTH_GUIDE_FROM_BIN}, S_IFREG); }

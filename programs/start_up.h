@@ -4,10 +4,15 @@
 #include <string>
 
 // --help and --version print and give 0; anything else prints the usage and
-// gives 2; no option at all gives -1: play.
+// gives 2; no option at all, or --mute (the sound off from the start), gives
+// -1: play.
 int program_options(int argc, char** argv, const char* name, const char* help);
 
 // The folder of the built-in picture set, found from where the program
 // itself is, so that an install into any prefix finds its own; empty if
 // there is none.
 std::string picture_set_folder();
+
+// The player's guide as installed (PREFIX/share/doc/karthmoor/playing.md for
+// PREFIX/bin); empty where there is none, as in the build tree.
+std::string guide_file();

@@ -21,6 +21,7 @@
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/wav.h"
+#include "platform/speaker_timeline.h"
 
 namespace {
 
@@ -513,4 +514,37 @@ TEST(AudioDevice, WithoutADeviceStaysSilentAndKeepsTime) {
     audio_stop();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     unsetenv("SDL_AUDIODRIVER");
+}
+
+namespace {
+int64_t virtual_ns;
+int64_t virtual_clock() { return virtual_ns; }
+}  // namespace
+
+// The player's sound switch: muted, the device gets silence while the tone
+// goes on underneath, and it sounds again when the sound is back on.
+TEST(Timeline, MutedPlaysSilenceAndTheSoundComesBack) {
+    constexpr int BUFFER = SPEAKER_RATE / 200;  // 5 ms
+    virtual_ns = 0;
+    timeline_start(virtual_clock);
+    timeline_open(SPEAKER_RATE, BUFFER);
+    timeline_speaker(3416, true);
+    std::vector<int16_t> out(BUFFER);
+    for (bool muted : {false, true, false}) {
+        timeline_mute(muted);
+        EXPECT_EQ(timeline_muted(), muted);
+        std::vector<int16_t> played;
+        for (int fill = 0; fill < 40; fill++) {
+            virtual_ns += 5000000;
+            timeline_fill(out.data(), out.size());
+            played.insert(played.end(), out.begin(), out.end());
+        }
+        bool silent = std::all_of(played.begin(), played.end(), [](int16_t v) { return v == 0; });
+        EXPECT_EQ(silent, muted);
+        if (!muted) {
+            EXPECT_NEAR(pitch(played, played.size() / 2, played.size()), 349.3, 3.5);
+        }
+    }
+    timeline_speaker(3416, false);
+    timeline_close();
 }

@@ -17,6 +17,7 @@ const TYPES = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.png': 'image/png',
+    '.md': 'text/plain; charset=utf-8',
 };
 // O_NONBLOCK: a FIFO put in the folder opens at once (and is then refused)
 // instead of holding a thread; O_NOFOLLOW: a link put in place of the

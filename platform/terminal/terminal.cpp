@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "console/backend.h"
 #include "console/devices.h"
@@ -52,16 +53,31 @@ void put_cell(int r, int c, const ScreenCell& cell) {
     mvadd_wch(r, c, &cc);
 }
 
-// Says what size the game needs, wrapped to whatever width there is.
+// "one more row", "15 more columns".
+std::string more(int n, const char* unit) {
+    return (n == 1 ? std::string("one") : std::to_string(n)) + " more " + unit + (n == 1 ? "" : "s");
+}
+
+// "24 rows", "1 column".
+std::string count(int n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
+
+// Says what the terminal lacks, wrapped to whatever width there is.
 void draw_too_small() {
     erase();
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Karthmoor needs a terminal of %d columns by %d rows; this one has %d by %d. "
-                  "Please make it bigger.",
-                  SCREEN_COLS, SCREEN_ROWS, COLS, LINES);
+    std::string lacks, has, needs;
+    auto short_of = [&](int have, int need, const char* unit) {
+        if (have >= need) return;
+        const char* also = lacks.empty() ? "" : " and ";
+        lacks += also + more(need - have, unit);
+        has += also + count(have, unit);
+        needs += also + std::to_string(need);
+    };
+    short_of(LINES, SCREEN_ROWS, "row");
+    short_of(COLS, SCREEN_COLS, "column");
+    std::string text = "Karthmoor needs " + lacks + ": this terminal has " + has + ", the game needs " + needs +
+                       ". Please make it bigger.";
     int row = 0, col = 0;
-    for (const char* word = text; *word && row < LINES;) {
+    for (const char* word = text.c_str(); *word && row < LINES;) {
         int len = static_cast<int>(std::strcspn(word, " "));
         if (col > 0 && col + 1 + len > COLS) {
             row++;
@@ -77,12 +93,16 @@ void draw_too_small() {
     refresh();
 }
 
+// A larger terminal shows the screen in its middle.
+int top() { return (LINES - SCREEN_ROWS) / 2; }
+int left() { return (COLS - SCREEN_COLS) / 2; }
+
 void present() {
     if (too_small()) return;
     for (int r = 0; r < SCREEN_ROWS; r++)
-        for (int c = 0; c < SCREEN_COLS; c++) put_cell(r, c, screen.cells[r][c]);
+        for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen.cells[r][c]);
     int row = screen.row, col = screen.col;
-    if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) move(row, col);
+    if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) move(top() + row, left() + col);
     refresh();
 }
 
@@ -160,8 +180,10 @@ void after_escape() {
 void take_input(int c) {
     switch (c) {
         case KEY_RESIZE:
-            // The whole screen again from our copy, once there is room for it.
+            // The whole screen again from our copy, once there is room for
+            // it, in the middle of the new size.
             if (too_small()) wait_for_room();
+            erase();
             clearok(curscr, TRUE);
             present();
             return;

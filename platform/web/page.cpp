@@ -154,6 +154,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
     return screen_text;
 }
 
+// A key of the page's own, on a touch screen: a character or a scan code.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int ch, int scan) {
+    queue_key({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)});
+    page_woken();
+}
+
 void web_start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
     save_files = page_keep_file;

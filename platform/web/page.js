@@ -1,6 +1,6 @@
-// The page round the game: the canvas and its whole-number scaling, the
-// buttons, the character files in the browser's storage, the audio, and the
-// waits that give the browser its turn while the game sleeps.
+// The page round the game: the canvas and its scaling, the buttons, the keys
+// on a touch screen, the character files in the browser's storage, the audio,
+// and the waits that give the browser its turn while the game sleeps.
 Module.karth = (function () {
     const WIDTH = 320, HEIGHT = 200;
     const STORE = 'karthmoor/';  // storage keys: STORE + file name, the bytes in base64
@@ -8,6 +8,8 @@ Module.karth = (function () {
     const RECORD_SIZE = 466, NAME_SIZE = 42;  // a character file, the name at its start
     const AUDIO_BUFFER = 1024;  // samples a fill
     const QUIET_FILLS = 50;  // about a second of silence, and the audio rests until the speaker sounds again
+    const SOUND_OFF = 'karthmoor-sound-off';  // storage key, there while the player has turned the sound off
+    const HELP_FOLDED = 'karthmoor-help-folded';  // storage key, there while the key list is folded away
 
     const area = document.getElementById('screen');
     const canvas = document.getElementById('canvas');
@@ -30,32 +32,26 @@ Module.karth = (function () {
     let sleeping = null, timer = 0;  // the game's wait: how to wake it, its timer
     let ended = false;
     let audio_wanted = false, audio = null, audio_node = null, quiet_fills = 0;
+    let muted = localStorage.getItem(SOUND_OFF) !== null;
 
     function draw() {
         context.imageSmoothingEnabled = false;
         context.drawImage(bitmap, 0, 0, canvas.width, canvas.height);
     }
 
-    // Each pixel of the bitmap a block of fx by fy pixels of the display,
-    // whole numbers as near the 5 by 6 of the original screen's 4:3 as the
-    // area takes (exactly 5 by 6 at 1600 x 1200), centred on black.
+    // The picture fills the largest 4:3 area the page leaves it, as the
+    // window does: the bitmap enlarged by the smallest whole factors that
+    // reach that size, each pixel a sharp block, and the browser smooths it
+    // down to the area (at 1600 x 1200 the enlargement alone, 5 x 6).
     function fit() {
         const ratio = window.devicePixelRatio || 1;
         const box = area.getBoundingClientRect();
-        const room_x = Math.floor(box.width * ratio / WIDTH), room_y = Math.floor(box.height * ratio / HEIGHT);
-        let fx = 1, fy = 1;
-        for (let y = room_y; y >= 1; y--) {
-            const x = Math.max(1, Math.round(y * 5 / 6));
-            if (x <= room_x) {
-                fx = x;
-                fy = y;
-                break;
-            }
-        }
-        canvas.width = WIDTH * fx;
-        canvas.height = HEIGHT * fy;
-        canvas.style.width = canvas.width / ratio + 'px';
-        canvas.style.height = canvas.height / ratio + 'px';
+        const quarter = Math.max(1, Math.floor(Math.min(box.width * ratio / 4, box.height * ratio / 3)));
+        const w = 4 * quarter, h = 3 * quarter;
+        canvas.width = WIDTH * Math.ceil(w / WIDTH);
+        canvas.height = HEIGHT * Math.ceil(h / HEIGHT);
+        canvas.style.width = w / ratio + 'px';
+        canvas.style.height = h / ratio + 'px';
         draw();
     }
 
@@ -82,6 +78,7 @@ Module.karth = (function () {
         stored.replaceChildren(...names.map((name) => new Option(name, name)));
         stored.hidden = names.length === 0;
         document.getElementById('download').disabled = names.length === 0;
+        document.getElementById('delete').disabled = names.length === 0;
     }
 
     // The files the browser keeps go into the game's directory before it
@@ -146,6 +143,14 @@ Module.karth = (function () {
         return UTF8ToString(Module._web_file_name());
     }
 
+    function delete_stored() {
+        const name = stored.value;
+        if (!name || !confirm(`Delete ${name} from this browser? It cannot be brought back unless you downloaded it.`)) return;
+        FS.unlink(name);
+        keep_file(name);
+        say(name + ' is deleted.');
+    }
+
     // A file from the player's disk goes in under the name it had there,
     // made of letters and digits as the game's names are; a name already
     // stored is not replaced, the new file takes a number instead. A
@@ -201,7 +206,7 @@ Module.karth = (function () {
             const at = Module._web_audio_fill() >> 1;
             let quiet = true;
             for (let i = 0; i < out.length; i++) {
-                out[i] = HEAP16[at + i] / 32768;
+                out[i] = muted ? 0 : HEAP16[at + i] / 32768;
                 quiet = quiet && out[i] === 0;
             }
             quiet_fills = quiet ? quiet_fills + 1 : 0;
@@ -209,6 +214,45 @@ Module.karth = (function () {
         };
         audio_node.connect(audio.destination);
         Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
+    }
+
+    function show_sound() {
+        const button = document.getElementById('sound');
+        button.textContent = muted ? 'Sound: off' : 'Sound: on';
+    }
+
+    function toggle_sound() {
+        muted = !muted;
+        if (muted) localStorage.setItem(SOUND_OFF, '1');
+        else localStorage.removeItem(SOUND_OFF);
+        show_sound();
+    }
+
+    // The keys on a touch screen: each button gives the game its key, as
+    // the keyboard would (a character, or a PC scan code); the text field
+    // brings up the phone's own keyboard, for names and numbers.
+    function touch_keys() {
+        if (!(navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches)) return;
+        document.body.classList.add('touch');
+        const key = (ch, scan) => {
+            start_audio();
+            Module._web_key(ch, scan);
+        };
+        for (const button of document.querySelectorAll('#pad button')) {
+            const {char, code, scan} = button.dataset;
+            const ch = char ? char.charCodeAt(0) : Number(code || 0);
+            button.addEventListener('click', () => key(ch, Number(scan || 0)));
+        }
+        // Keys of a hardware keyboard reach the game as keys, and never the
+        // field; what a phone's keyboard types lands in it and goes on.
+        const field = document.getElementById('type');
+        field.addEventListener('input', () => {
+            for (const c of field.value) if (c >= ' ' && c <= '~') key(c.charCodeAt(0), 0);
+            field.value = '';
+        });
+        field.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') field.blur();
+        });
     }
 
     function leave() {
@@ -253,7 +297,10 @@ Module.karth = (function () {
             ended = true;
             say('The game has ended: press a key to play again.');
             // Not the key that ended the game, whose event may still be on its way.
-            setTimeout(() => document.addEventListener('keydown', () => location.reload()));
+            setTimeout(() => {
+                document.addEventListener('keydown', () => location.reload());
+                document.getElementById('pad').addEventListener('click', () => location.reload());
+            });
         },
     };
 
@@ -266,17 +313,28 @@ Module.karth = (function () {
         else if (ended) location.reload();
     });
     window.addEventListener('pagehide', leave);
-    window.addEventListener('resize', fit);
-    document.addEventListener('fullscreenchange', fit);
+    // The window resized, full screen, the help folded: the picture's area changes.
+    new ResizeObserver(fit).observe(area);
     document.getElementById('full').addEventListener('click', karth.full_screen);
     document.getElementById('download').addEventListener('click', download);
+    document.getElementById('delete').addEventListener('click', delete_stored);
+    document.getElementById('sound').addEventListener('click', toggle_sound);
+    const help = document.getElementById('help');
+    help.open = localStorage.getItem(HELP_FOLDED) === null;
+    help.addEventListener('toggle', () => {
+        if (help.open) localStorage.removeItem(HELP_FOLDED);
+        else localStorage.setItem(HELP_FOLDED, '1');
+    });
     document.getElementById('load').addEventListener('change', (event) => {
         say('');
         if (event.target.files.length) load(event.target.files[0]);
         event.target.value = '';
     });
     // A button keeps no focus, so Enter and the blank go to the game.
-    for (const button of document.querySelectorAll('button, input')) button.addEventListener('focus', () => button.blur());
+    for (const button of document.querySelectorAll('button, input[type=file], summary'))
+        button.addEventListener('focus', () => button.blur());
+    show_sound();
+    touch_keys();
     fit();
     return karth;
 })();

@@ -22,3 +22,6 @@ target_link_options(dungeon_web PRIVATE
   --shell-file ${CMAKE_SOURCE_DIR}/platform/web/shell.html
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js
   --preload-file ${KARTH_WEB_PICTURES}@/pictures)
+# The player's guide, which the page links to, beside it.
+add_custom_command(TARGET dungeon_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/docs/playing.md ${CMAKE_BINARY_DIR}/playing.md)

@@ -12,6 +12,7 @@
 #include "platform/pc_keys.h"
 #include "platform/quiet_errors.h"
 #include "platform/realtime/realtime.h"
+#include "platform/speaker_timeline.h"
 
 namespace {
 
@@ -204,6 +205,11 @@ void key_down(const SDL_Keysym& k) {
     bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
     if ((k.scancode == SDL_SCANCODE_RETURN && alt) || (k.scancode == SDL_SCANCODE_F11 && !(shift || ctrl || alt))) {
         toggle_full_screen();
+        return;
+    }
+    // F12 is no key of the game's: it turns the sound off and on.
+    if (k.scancode == SDL_SCANCODE_F12 && !(shift || ctrl || alt)) {
+        timeline_mute(!timeline_muted());
         return;
     }
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {

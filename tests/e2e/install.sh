@@ -32,7 +32,12 @@ files)
     done
     [ "$(ls "$prefix/share/karthmoor/pictures" | grep -c '\.i4n$')" = "$(ls "$(dirname "$0")/../../pictures" | grep -c '\.txt$')" ] ||
         fail "the picture set is not installed whole: $(ls "$prefix/share/karthmoor/pictures")"
-    [ -s "$prefix/share/doc/karthmoor/README.md" ] || fail "no README"
+    # The player's guide, with every picture it shows beside it.
+    doc=$prefix/share/doc/karthmoor
+    [ -s "$doc/playing.md" ] || fail "no player's guide"
+    for picture in $(grep -o '](\([^)]*\.png\))' "$doc/playing.md" | tr -d '()]'); do
+        [ -s "$doc/$picture" ] || fail "the guide shows $picture, which is not installed beside it"
+    done
 
     # Every program answers --help and --version, and refuses anything else
     # with its usage, except the probe, which takes no notice of arguments.
@@ -40,12 +45,20 @@ files)
         bin=$prefix/bin/$program
         expect_run 0 "^usage: $program " '' "$bin" --help
         expect_run 0 "^$program \(Karthmoor\) [0-9]+\.[0-9]+$" '' "$bin" --version
-        for bad in -x --helpx "--help --version" window; do
+        for bad in -x --helpx "--help --version" window "--mute --mute" "--mute --help"; do
             # shellcheck disable=SC2086
             expect_run 2 '' "^usage: $program \[" "$bin" $bad
             [ "$(wc -l <"$work/err")" = 1 ] || fail "$program $bad said more than a line: $(cat "$work/err")"
         done
     done
+    # The help names the guide; --mute plays, here as far as the terminal
+    # that is missing.
+    for program in karthmoor dungeon_bw dungeon_col; do
+        expect_run 0 "^How to play: $(cd "$doc" && pwd -P)/playing.md\$" '' "$prefix/bin/$program" --help
+    done
+    expect_run 1 '' "^dungeon_bw: needs a terminal to play in\$" "$prefix/bin/dungeon_bw" --mute
+    expect_run 1 '' "^dungeon_bw: needs a terminal to play in\$" env XDG_DATA_HOME="$work/data" \
+        "$prefix/bin/karthmoor" --mute --terminal
     # Where the script keeps the characters, with neither a desktop nor a
     # terminal to start a game in: the folder is made all the same.
     script=$prefix/bin/karthmoor

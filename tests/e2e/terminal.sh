@@ -35,6 +35,7 @@ look() {
     line=${rows[${cursor#* } + 1]:-}
     asked=${line:0:${cursor% *}}
     asked=${asked%"${asked##*[! ]}"}
+    asked=${asked#"${asked%%[! ]*}"}  # the blanks left of the screen, in a wider terminal
     [[ ${rows[5]:-} =~ HP\ *([0-9]+) ]] && panel_hp=${BASH_REMATCH[1]} || panel_hp=
 }
 
@@ -156,19 +157,46 @@ sigsegv)
     expect_restored
     ;;
 small_terminal)
-    # A terminal of 80 x 24 that will not grow: the game says what it needs
+    # A terminal of 80 x 24 that will not grow: the game says what it lacks
     # and waits; once there is room the whole screen comes back.
     start_in_pane 80 24 "$game"
-    wait_for "Karthmoor needs a terminal of 40 columns by 25 rows; this one has 80 by 24."
+    wait_for "Karthmoor needs one more row: this terminal has 24 rows, the game needs 25. Please make it bigger."
     tm resize-window -x 80 -y 25
     wait_for "$MENU"
     tm resize-window -x 1 -y 1
     sleep 0.5
     kill -0 "$pid" || fail "the game ended at 1 x 1"
-    tm resize-window -x 30 -y 10
-    wait_for "this one has 30 by 10. Please make it bigger."
+    while read -r cols rows says; do
+        tm resize-window -x "$cols" -y "$rows"
+        wait_for "Karthmoor needs $says Please make it bigger."
+    done <<TABLE
+30 10 15 more rows and 10 more columns: this terminal has 10 rows and 30 columns, the game needs 25 and 40.
+39 40 one more column: this terminal has 39 columns, the game needs 40.
+60 2 23 more rows: this terminal has 2 rows, the game needs 25.
+TABLE
     tm resize-window -x 60 -y 30
     wait_for "$MENU"
+    tm send-keys e
+    expect_restored
+    ;;
+centred)
+    # In a larger terminal the screen stands in the middle, and moves there
+    # again when the terminal is resized; nothing is left where it stood.
+    start_in_pane 40 25 "$game"
+    wait_for "$MENU"
+    look
+    at_corner=$cursor
+    tm resize-window -x 101 -y 32
+    want="$((${at_corner% *} + 30)) $((${at_corner#* } + 3))" deadline=$((SECONDS + 20))
+    until look && [ "$cursor" = "$want" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the cursor stands at $cursor, not at $want"
+        sleep 0.05
+    done
+    tm capture-pane -p >"$work/pane"
+    [ -z "$(head -3 "$work/pane" | tr -d ' \n')" ] || fail "the rows above the screen are not blank"
+    [ -z "$(cut -c1-30 "$work/pane" | tr -d ' \n')" ] || fail "the columns left of the screen are not blank"
+    [ -z "$(cut -c71- "$work/pane" | tr -d ' \n')" ] || fail "the columns right of the screen are not blank"
+    grep -q "^ \{30\}[^ ]" "$work/pane" || fail "no row of the screen begins at column 30"
     tm send-keys e
     expect_restored
     ;;

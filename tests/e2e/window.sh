@@ -223,15 +223,17 @@ keep_display_lost)
 key_codes)
     # The codes the game gets: characters as typed (shifted ones too),
     # scan code + 128 for keys without one. F11 and Alt+Enter are the
-    # window's own (full screen) and give no key.
+    # window's own (full screen) and give no key; so is F12, which turns the
+    # sound off and on (the tool says so before the next key).
     start_window "$keys_tool"
     wait_for_output "keys:"
     xdotool key Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End Prior Next Insert Delete \
         shift+F1 ctrl+F1 alt+F1 alt+q alt+0 alt+Return Tab shift+Tab Return KP_Enter BackSpace Escape ctrl+a \
         z A exclam at space
     xdotool type 'Hi, 5?'
-    want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 134 199 207 201 209 210 211"
-    want="$want 212 222 232 144 129 9 143 13 13 8 27 1 122 65 33 64 32 72 105 44 32 53 63"
+    xdotool key F12 shift+F12 z
+    want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 muted 199 207 201 209 210 211"
+    want="$want 212 222 232 144 129 9 143 13 13 8 27 1 122 65 33 64 32 72 105 44 32 53 63 sound 136 122"
     wait_for_output "$want"
     xdotool key F11
     xdotool key q

@@ -122,20 +122,27 @@ const ANSWERS = [
     [/<RET>|<ret>/, 'n'],
 ];
 
-// Answers the prompts until the message area shows `want`.
-async function answer_until(page, want) {
+// Answers the prompts until the message area shows `want`, by the table
+// `answers` and the way `press` gives a key; gives the prompts answered, or
+// null when the whole screen shows `stop` first.
+async function answer_until(page, want, answers = ANSWERS, press = (key) => page.keyboard.press(key), stop = null) {
+    const answered = [];
     for (;;) {
-        const messages = message_rows(await screen_text(page));
-        if (want.test(messages)) return;
-        const answer = ANSWERS.find(([prompt]) => prompt.test(messages));
-        if (answer) await page.keyboard.press(answer[1]);
+        const text = await screen_text(page), messages = message_rows(text);
+        if (want.test(messages)) return answered;
+        if (stop && stop.test(text)) return null;
+        const answer = answers.find(([prompt]) => prompt.test(messages));
+        if (answer) {
+            answered.push(answer[0]);
+            await press(answer[1]);
+        }
         // A key is taken, or the game goes on by itself, before the next look.
         try {
             await page.waitForFunction((was) =>
                 Module.UTF8ToString(Module._web_screen_text()).split('\n').slice(20).join('\n') !== was,
                 messages, {polling: 5, timeout: WAIT_MS});
         } catch {
-            fail(`the game stays at\n${messages}`);
+            fail(`the game stays at\n${text}`);
         }
     }
 }
@@ -181,6 +188,10 @@ const cases = {
         for (let tries = 0; tries < 200 && (differs = await canvas_differs(page, want)); tries++)
             await page.waitForFunction(() => new Promise((r) => requestAnimationFrame(() => r(true))));
         if (differs) fail(`the canvas does not show the title: ${differs}`);
+        // With the key list folded away the page leaves the picture 1600 x 1200 or more.
+        if (!(await page.evaluate(() => document.getElementById('help').open))) fail('the key list is folded at first');
+        await page.click('#help summary');
+        await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().width === 1600);
         const box = await page.evaluate(() => {
             const c = document.getElementById('canvas').getBoundingClientRect();
             const a = document.getElementById('screen').getBoundingClientRect();
@@ -397,6 +408,174 @@ const cases = {
         return [page, next, last];
     },
 };
+
+// The sizes the page is tried at: two desktop windows and a phone.
+const SIZES = [
+    {viewport: {width: 1280, height: 720}},
+    {viewport: {width: 1920, height: 969}},
+    {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+];
+
+// The picture in the area the page leaves it: the largest 4:3 that fits,
+// the bitmap enlarged by whole numbers to at least the shown size (the
+// browser smooths it down).
+async function check_picture(page, size) {
+    const got = await page.evaluate(() => {
+        const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+        const area = document.getElementById('screen').getBoundingClientRect();
+        return {w: box.width, h: box.height, left: box.left - area.left, top: box.top - area.top,
+                area_w: area.width, area_h: area.height, width: c.width, height: c.height, ratio: devicePixelRatio};
+    });
+    const where = `at ${size.viewport.width} x ${size.viewport.height}: ${JSON.stringify(got)}`;
+    if (Math.abs(got.w / got.h / (4 / 3) - 1) > 0.01) fail(`the picture is not 4:3 ${where}`);
+    if (got.w < 0.95 * got.area_w && got.h < 0.95 * got.area_h) fail(`the picture does not fill its area ${where}`);
+    if (got.left < -0.5 || got.top < -0.5 || got.left + got.w > got.area_w + 0.5 || got.top + got.h > got.area_h + 0.5)
+        fail(`the picture is not within its area ${where}`);
+    if (got.width % 320 || got.height % 200 || got.width < got.w * got.ratio - 0.5 || got.height < got.h * got.ratio - 0.5)
+        fail(`the bitmap is not enlarged by whole numbers to the size shown ${where}`);
+    return got;
+}
+
+const visible = (page, selector) => page.evaluate((s) => {
+    const e = document.querySelector(s), box = e && e.getBoundingClientRect();
+    return !!box && box.width > 0 && box.height > 0 && box.bottom <= innerHeight + scrollY + 1e4 && getComputedStyle(e).visibility !== 'hidden';
+}, selector);
+
+const sound_button = (page) => page.evaluate(() => document.getElementById('sound').textContent);
+
+const TAP = {
+    enter: '[data-code="13"]', stay: '[aria-label=stay]', south: '[data-scan="80"]', store: '[data-scan="62"]',
+    f: '[data-char="f"]', e: '[data-char="e"]', s: '[data-char="s"]:not([aria-label])', n: '[data-char="n"]',
+    r: '[data-char="r"]', y: '[data-char="y"]',
+};
+// The prompts on the hero's way, answered with taps: as ANSWERS, but the
+// hero approaches the monster its cloak hides, to fight it.
+const TAPS = [
+    [/press fight, cast, or evade/, TAP.f],
+    [/you have not been noticed/, TAP.enter],
+    [/or stay on the same level\?/, TAP.s],
+    [/<RET>|<ret>/, TAP.n],
+];
+
+Object.assign(cases, {
+    // At each size the picture fills the largest 4:3 area the page leaves
+    // it, beside the key list with its link to the guide and the line that
+    // says where characters are kept; the key list folds away, the sound
+    // switch and the fold are remembered, and a stored character is deleted
+    // only when the player confirms it. Only a touch screen has the page's keys.
+    async layout({browser, site}) {
+        const pages = [];
+        for (const size of SIZES) {
+            const context = await browser.newContext(size);
+            const page = await open_page(context, site.url);
+            pages.push(page);
+            await wait_for_text(page, MENU);
+            const open = await check_picture(page, size);
+            for (const part of ['#help li', '#kept', '#sound', '#full'])
+                if (!(await visible(page, part))) fail(`${part} is not shown at ${size.viewport.width} x ${size.viewport.height}`);
+            const help = await page.evaluate(() => document.getElementById('help').textContent);
+            for (const key of ['F4', 'evade', 'five seconds']) if (!help.includes(key)) fail(`the key list does not tell of ${key}`);
+            const kept = await page.evaluate(() => document.getElementById('kept').textContent);
+            if (!/kept in this browser/.test(kept)) fail(`the storage line says "${kept}"`);
+            const guide = await page.evaluate(async () => {
+                const link = document.querySelector('#help a');
+                return (await fetch(link.href)).text();
+            });
+            if (!guide.startsWith('# Playing Karthmoor')) fail('the link does not lead to the guide');
+            if ((await visible(page, '#pad')) !== !!size.hasTouch) fail(`the page's keys are ${size.hasTouch ? 'missing' : 'shown'} at ${size.viewport.width}`);
+
+            // Folded away, the picture keeps its shape and may grow; the page remembers.
+            await page.click('#help summary');
+            await page.waitForFunction(() => !document.getElementById('help').open);
+            const folded = await check_picture(page, size);
+            if (folded.w < open.w) fail(`folding the key list shrank the picture: ${open.w} -> ${folded.w}`);
+            if ((await sound_button(page)) !== 'Sound: on') fail(`the sound button says ${await sound_button(page)}`);
+            await page.click('#sound');
+            if ((await sound_button(page)) !== 'Sound: off') fail(`after a click the sound button says ${await sound_button(page)}`);
+            await page.reload();
+            await wait_for_text(page, MENU);
+            if (await page.evaluate(() => document.getElementById('help').open)) fail('the fold was forgotten');
+            if ((await sound_button(page)) !== 'Sound: off') fail('the sound switch was forgotten');
+            await page.click('#sound');
+            if ((await sound_button(page)) !== 'Sound: on') fail('the sound does not come back on');
+        }
+
+        // Delete, at the first size: refused, the file stays; confirmed, it goes.
+        const page = pages[0];
+        await load_through_button(page, hero_file());
+        const dialogs = [];
+        page.on('dialog', (dialog) => {
+            dialogs.push(dialog.message());
+            return dialogs.length === 1 ? dialog.dismiss() : dialog.accept();
+        });
+        await page.click('#delete');
+        if (!(await stored_files(page))['Hero.plr']) fail('a refused delete deleted the character');
+        await page.click('#delete');
+        await page.waitForFunction(() => localStorage.getItem('karthmoor/Hero.plr') === null);
+        if (dialogs.length !== 2 || !dialogs.every((m) => m.includes('Hero.plr'))) fail(`the questions were ${dialogs}`);
+        const left = await page.evaluate(() => ({files: FS.readdir('.').filter((n) => n.endsWith('.plr')),
+                                                 hidden: document.getElementById('stored').hidden}));
+        if (left.files.length || !left.hidden) fail(`after the delete: ${JSON.stringify(left)}`);
+        return pages;
+    },
+
+    // On a phone, taps alone: a character is made (its name typed through
+    // the phone's keyboard) and stored at once; the hero is read in, walks
+    // a step, stays until a monster comes, fights it and is stored.
+    async touch({browser, site}) {
+        const page = await open_page(await browser.newContext(SIZES[2]), site.url);
+        const tap = (selector) => page.tap(`#pad ${selector}`);
+        // A monster may come before the new character's first command: it
+        // evades, and should it die all the same, another is made.
+        const evading = [[TAPS[0][0], TAP.e], ...TAPS.slice(2)];
+        for (let made = 0; ; made++) {
+            if (made === 5) fail('five new characters died before their first command');
+            await wait_for_text(page, MENU);
+            await tap(TAP.stay);
+            await wait_for_text(page, '<RET> to use stats');
+            await tap(TAP.enter);
+            await wait_for_text(page, 'your name, noble sire?');
+            await page.tap('#type');
+            await page.keyboard.insertText('Tapper');
+            await wait_for_text(page, 'your name, noble sire? Tapper');
+            await tap(TAP.enter);
+            await wait_for_text(page, 'Tapper LVL 1');
+            if (await answer_until(page, COMMAND_PROMPT, evading, tap, /do you wish to play again\?/)) break;
+            await tap(TAP.y);
+        }
+        await tap(TAP.store);
+        await wait_for_text(page, MENU);
+        const made = await wait_for_stored(page, 'Tapper.plr');
+        if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
+
+        await load_through_button(page, hero_file());
+        await tap(TAP.r);
+        await wait_for_text(page, 'your name?');
+        await page.tap('#type');
+        await page.keyboard.insertText('Hero');
+        await tap(TAP.enter);
+        await wait_for_text(page, 'Hero   LVL 10');
+        await answer_until(page, COMMAND_PROMPT, TAPS, tap);
+        // A turn taken shows in the hero's hit points, which its ring raises.
+        const turn = async (selector) => {
+            const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
+            const before = await page.evaluate(hp);
+            await tap(selector);
+            await page.waitForFunction(`(${hp})() > ${before}`, null, {polling: 5, timeout: 15000});
+            // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
+            return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
+        };
+        let fought = await turn(TAP.south);
+        for (let stays = 0; !fought; stays++) {
+            if (stays === 25) fail('no monster came in 25 stays');
+            fought = await turn(TAP.stay);
+        }
+        await tap(TAP.store);
+        await wait_for_text(page, MENU);
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 12);
+        return [page];
+    },
+});
 
 const {site, browser, stop} = await start(web);
 let status = 0;
