@@ -37,8 +37,19 @@ static void pause_twice() {
     pause_short();
 }
 
-
 bool character_in_play;
+
+// Renames without replacing a file that is there. The web page's file system
+// has no such rename; there one game has the folder to itself, and a look
+// first does the same.
+static bool rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#else
+    struct stat st;
+    return stat(to.c_str(), &st) != 0 && rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
 
 // Deletes the file read through `fd`, and only that one: another game may
 // have stored a new file under its name meanwhile, which must stay. The name
@@ -51,10 +62,10 @@ static bool remove_read_file(int fd, const std::string& file) {
     struct stat read_st, aside_st;
     bool same = fstat(fd, &read_st) == 0 && stat(aside.c_str(), &aside_st) == 0 &&
                 read_st.st_dev == aside_st.st_dev && read_st.st_ino == aside_st.st_ino;
-    if (!same && renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!same && rename_no_replace(aside, file)) return true;
     // What was read is gone now: deleted, or replaced by a newer store.
     if (unlink(aside.c_str()) == 0) return true;
-    renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE);
+    rename_no_replace(aside, file);
     return false;
 }
 
