@@ -58,10 +58,13 @@ static bool rename_no_replace(const std::string& from, const std::string& to) {
 // still has come, which then replaces it as a later store does.
 static bool remove_read_file(int fd, const std::string& file) {
     std::string aside = "." + file + "." + std::to_string(getpid()) + ".read";
-    if (rename(file.c_str(), aside.c_str()) != 0) return false;
+    // What was read is known before the move: the web page's file system
+    // looks an open file up by the name it was opened under.
     struct stat read_st, aside_st;
-    bool same = fstat(fd, &read_st) == 0 && stat(aside.c_str(), &aside_st) == 0 &&
-                read_st.st_dev == aside_st.st_dev && read_st.st_ino == aside_st.st_ino;
+    bool known = fstat(fd, &read_st) == 0;
+    if (rename(file.c_str(), aside.c_str()) != 0) return false;
+    bool same = known && stat(aside.c_str(), &aside_st) == 0 && read_st.st_dev == aside_st.st_dev &&
+                read_st.st_ino == aside_st.st_ino;
     if (!same && rename_no_replace(aside, file)) return true;
     // What was read is gone now: deleted, or replaced by a newer store.
     if (unlink(aside.c_str()) == 0) return true;

@@ -54,7 +54,8 @@ function hero_file(dir = 'native', gold = 0) {
 
 // The walls round (39, 12), a step south of the start place, as the driver draws them.
 function walls_south_of_start() {
-    const script = 'polls 3\nkey r\npolls 1\ntype Hero\nkey enter\nscreen\npolls 5\nkey s\nscreen\npolls 74\nkey x\nscreen\n';
+    // Each key waits out the picture loads before it, whose key discards would take it otherwise.
+    const script = 'polls 3\nkey r\npolls 1\ntype Hero\nkey enter\npolls 9\nkey s\npolls 76\nkey x\nscreen\n';
     return walls(last_screen(driver_run(script, path.dirname(hero_file('south')))));
 }
 
