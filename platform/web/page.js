@@ -17,6 +17,10 @@ Module.karth = (function () {
     const bitmap_context = bitmap.getContext('2d');
     const image = bitmap_context.createImageData(WIDTH, HEIGHT);
     const status = document.getElementById('status');
+    const panel_keys = document.getElementById('panel_keys');
+    const panel_messages = document.getElementById('panel_messages');
+    const panel_map = document.getElementById('panel_map');
+    const PANEL_MESSAGES = 400;
     const stored = document.getElementById('stored');
 
     // Browsers hold a timer that follows timers for 4 ms at least: shorter
@@ -200,6 +204,20 @@ Module.karth = (function () {
             else area.requestFullscreen();
         },
         save_files,
+        // The side panel: the keys the game waits for, the messages kept
+        // since it was last given (a line each), the map of the level.
+        panel(keys, added, map) {
+            panel_keys.textContent = keys;
+            for (const line of added.split('\n')) {
+                if (!line) continue;
+                const item = document.createElement('li');
+                item.textContent = line;
+                panel_messages.append(item);
+            }
+            while (panel_messages.childElementCount > PANEL_MESSAGES) panel_messages.firstElementChild.remove();
+            panel_messages.scrollTop = panel_messages.scrollHeight;
+            panel_map.textContent = map;
+        },
         audio_wanted() { audio_wanted = true; },
         audio_sounds() {
             quiet_fills = 0;

@@ -119,7 +119,7 @@ expect_stored() {
 character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
 
 start_game() {
-    start_in_pane 80 25 "$game"
+    start_in_pane "${cols:-80}" "${rows:-25}" "$game"
     wait_for "$MENU"
 }
 
@@ -182,6 +182,26 @@ name_prompt_keys)
         Home End PPage NPage IC DC S-F1 C-F2 M-F3 M-x M-1 BTab C-Up S-Left b
     wait_for "your name? awxadb"
     pane_text | grep -qF "your name? awxadb " || fail "stray characters after the name"
+    tm send-keys C-c
+    expect_restored
+    ;;
+side_panel)
+    # At 100 x 30 the side panel stands right of the screen, which keeps to
+    # the left: the keys the game waits for, the messages, the map walked
+    # (the hero where it was read in). At 40 x 25 there is no room for it.
+    mkdir "$work/files" && cd "$work/files"
+    cols=100 rows=30 read_hero Brannoc
+    wait_for "level 1 map: this run only, not stored"
+    mapfile -t lines < <(tm capture-pane -p)
+    [ "${lines[0]:42:9}" = "keys now:" ] || fail "no panel right of the screen: [${lines[0]}]"
+    [[ ${lines[0]:0:40} == *LVL* ]] || fail "the screen is not at the left: [${lines[0]}]"
+    # The map: the player in its middle, a wall on the start place's east side.
+    pane_text | grep -qF "X█" || fail "no hero with the start place's east wall on the map"
+    tm send-keys C-c
+    expect_restored
+    tm kill-session
+    cols=40 rows=25 read_hero Brannoc
+    ! tm capture-pane -p | grep -qF "keys now" || fail "a panel at 40 x 25"
     tm send-keys C-c
     expect_restored
     ;;
