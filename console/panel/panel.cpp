@@ -230,7 +230,8 @@ void add_map(std::vector<std::string>& out, int cols, int rows) {
 
 std::vector<std::string> panel_lines(int cols, int rows) {
     std::vector<std::string> out;
-    if (cols < 1 || rows < 1) return out;
+    // Before anything was seen (a tool on the console, not the game), nothing.
+    if (cols < 1 || rows < 1 || (!panel.in_play && panel.messages.empty() && panel_keys().empty())) return out;
     add(out, cols, rows, "keys now:");
     add_wrapped(out, cols, rows, panel_keys(), 3);
     add(out, cols, rows, "");

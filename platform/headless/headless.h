@@ -54,7 +54,8 @@ bool key_from_name(const std::string& name, RawKey* key);
 // The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
 std::string screen_text();
 std::string state_text();
-// The side panel as `panel` prints it: PANEL_ROWS lines of at most PANEL_COLS characters.
+// The side panel as `panel` prints it: PANEL_ROWS lines of at most PANEL_COLS
+// characters, or none before the game has shown anything to put in it.
 constexpr int PANEL_COLS = 60, PANEL_ROWS = 25;
 std::string panel_text();
 // The UTF-8 form of a character code as the screen shows it.

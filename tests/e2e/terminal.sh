@@ -116,7 +116,8 @@ expect_stored() {
 
 # The name, level and attributes on the panel (hit points and the rest can
 # change as soon as a monster is met).
-character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
+# Not the side panel beyond the blanks after them, which changes as the game goes.
+character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*' | sed 's/   .*//'; }
 
 start_game() {
     start_in_pane "${cols:-80}" "${rows:-25}" "$game"

@@ -218,10 +218,16 @@ $("$xwin" panel "$win")"
         done
     }
     [ "$(geometry)" = 1920x960 ] || fail "the window opened at $(geometry), not 1920x960"
+    # The hero at the start place, a wall on its east side; the message the
+    # game waits under, whatever it met, written there.
     wait_panel "level 1 map: this run only, not stored"
-    # At the command prompt the keys are the command table's, or the hero
-    # met something: whatever the prompt, it names its keys.
-    "$xwin" panel "$win" | sed -n 2p | grep -q '[a-zA-Z] [a-z]' || fail "no keys on the panel: $("$xwin" panel "$win")"
+    wait_panel "X█"
+    message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
+    case $message in
+    "->") wait_panel "keys now: w north a west d east x south s stay" ;;  # nothing met: the command keys
+    "") fail "no message at the key wait" ;;
+    *) wait_panel "L1 39,11 $message" ;;
+    esac
     xdotool key ctrl+Tab
     text_at= wait_for "Hero LVL 10"
     [ -z "$("$xwin" panel "$win" | grep -F 'keys now')" ] || fail "Ctrl+Tab left the panel"
