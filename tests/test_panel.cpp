@@ -104,9 +104,11 @@ TEST(Panel, MessagesKeepAFightInOrder) {
     // Each written where the fight was, at (40, 12) on level 1.
     for (auto m = panel.messages.begin() + (at - kept.begin()); m->text != fight.back(); m++)
         EXPECT_EQ(panel_message_line(*m).substr(0, 9), "L1 40,12 ") << m->text;
-    // A walk's echoes ("->NORTH") are left to the map; a flashing "NO" is gone before it could be kept.
+    // The prompt "->" is no message, nor a walk's echoes ("->NORTH"), left to
+    // the map; a flashing "NO" is gone before it could be kept.
     for (const std::string& text : kept) {
         EXPECT_NE(text.rfind("->", 0), 0u) << text;
+        EXPECT_NE(text, "NORTH");
         EXPECT_EQ(text.find("NO"), std::string::npos) << text;
     }
     // The panel dump shows the newest: the jewels taken.

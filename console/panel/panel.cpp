@@ -29,19 +29,22 @@ std::string row_text(int row, int end = SCREEN_COLS) {
     return s;
 }
 
-// The prompt "->" with the echo of a command word after it ("->NORTH"): the
-// map shows the walk, so these are not kept.
-bool command_echo(const std::string& s) {
-    if (s.compare(0, 2, "->") != 0) return false;
-    for (size_t i = 2; i < s.size(); i++)
-        if (!std::isupper(static_cast<unsigned char>(s[i])) && s[i] != '-') return false;
-    return true;
+// A row of the message area as a message: without the command prompt "->"
+// at its start, and nothing for the prompt with only the echo of a command
+// word after it ("->NORTH"), which the map shows.
+std::string message_text(int row) {
+    std::string s = row_text(row);
+    if (s.compare(0, 2, "->") != 0) return s;
+    s.erase(0, 2);
+    for (char c : s)
+        if (!std::isupper(static_cast<unsigned char>(c)) && c != '-') return s;
+    return "";
 }
 
 void keep(int row) {
     Origin& o = origin[row - MESSAGE_TOP];
-    std::string text = row_text(row);
-    if (o.set && !text.empty() && !command_echo(text)) {
+    std::string text = message_text(row);
+    if (o.set && !text.empty()) {
         panel.messages.push_back({text, o.level, o.y, o.x});
         panel.messages_kept++;
         if (panel.messages.size() > PANEL_MESSAGES) panel.messages.pop_front();
@@ -249,8 +252,8 @@ std::vector<std::string> panel_lines(int cols, int rows) {
     for (const PanelMessage& m : panel.messages) wrap(m);
     for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++) {
         const Origin& o = origin[r - MESSAGE_TOP];
-        std::string text = row_text(r);
-        if (o.set && !text.empty() && !command_echo(text)) wrap({text, o.level, o.y, o.x});
+        std::string text = message_text(r);
+        if (o.set && !text.empty()) wrap({text, o.level, o.y, o.x});
     }
     size_t shown = std::min(lines.size(), static_cast<size_t>(std::max(0, message_rows)));
     for (size_t i = lines.size() - shown; i < lines.size(); i++) add(out, cols, rows, lines[i]);
