@@ -15,6 +15,8 @@
 # rest is measured with the dummy driver.
 # Usage: bench/window.sh [BUILD_DIR]   (default: build; it needs dungeon_col,
 # tests/x_window and tests/make_hero built there)
+# On a wide desktop, with the side panel beside the picture:
+#   screen=1920x1080 text_at=left bench/window.sh
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -35,7 +37,7 @@ memory() {
 }
 
 # The rows of the messages as one line, runs of blanks as one.
-messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
+messages() { "$xwin" text "$win" ${text_at:-} | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
 
 mkdir "$work/files"
 cd "$work/files"
