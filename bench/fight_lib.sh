@@ -3,7 +3,7 @@
 # directory the game's.
 
 # The rows of the messages as one line, runs of blanks as one.
-messages() { "$xwin" text "$win" | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
+messages() { "$xwin" text "$win" ${text_at:-} | sed -n '21,25p' | tr '\n' ' ' | tr -s ' '; }
 
 # walk_to_a_fight: reads the hero of the window tests in and walks, answering
 # what it meets, until a monster stands and fights.

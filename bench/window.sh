@@ -15,6 +15,8 @@
 # rest is measured with the dummy driver.
 # Usage: bench/window.sh [BUILD_DIR]   (default: build; it needs dungeon_col,
 # tests/x_window and tests/make_hero built there)
+# On a wide desktop, with the side panel beside the picture:
+#   screen=1920x1080 text_at=left bench/window.sh
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)

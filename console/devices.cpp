@@ -6,6 +6,7 @@
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
 #include "console/keyboard.h"
+#include "console/panel/panel.h"
 #include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "console/sound/sound.h"
@@ -17,6 +18,7 @@ void (*end_program)() = exit_process;
 
 void devices_start() {
     rnd_set_seed(0);
+    panel_reset();
     screen_init();
     if (colour_build) {
         video_init();

@@ -6,6 +6,7 @@
 
 #include "console/backend.h"
 #include "console/devices.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -82,6 +83,7 @@ void discard_keys() {
 }
 
 bool key_pressed() {
+    panel_key_wait();
     sync_ticks();
     return backend->key_waiting();
 }
@@ -101,10 +103,14 @@ int64_t idle_until(int64_t until_tick) {
 }
 
 uint8_t get_key() {
+    panel_key_wait();
     for (;;) {
         rnd_fraction();
         uint8_t k = poll_key();
-        if (k != 0) return k;
+        if (k != 0) {
+            panel_key_taken();
+            return k;
+        }
         for (int64_t n = idle_until(std::numeric_limits<int32_t>::max()); n > 0; n--) rnd_fraction();
     }
 }
@@ -113,10 +119,13 @@ uint8_t get_key_timed() {
     if (gs.demo_mode) return get_key();
     sync_ticks();
     int64_t deadline = static_cast<int64_t>(tick_count) + IDLE_TICKS;
+    panel_key_wait();
     for (;;) {
-        if (tick_count >= deadline) return KEY_TIMEOUT;
-        uint8_t k = poll_key();
-        if (k != 0) return k;
+        uint8_t k = tick_count >= deadline ? KEY_TIMEOUT : poll_key();
+        if (k != 0) {
+            panel_key_taken();
+            return k;
+        }
         rnd_fraction();
         for (int64_t n = idle_until(deadline); n > 0; n--) rnd_fraction();
     }

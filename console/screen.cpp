@@ -7,6 +7,7 @@
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
+#include "console/panel/panel.h"
 #include "console/pictures/pictures.h"
 #include "game/state.h"
 
@@ -52,6 +53,7 @@ static void new_line() {
         return;
     }
     // On the last row the whole screen moves up one row, pictures and all.
+    panel_messages_leave(20, 20);
     if (colour_build) bitmap_move_up_one_row();
     std::memmove(&screen.cells[0], &screen.cells[1], sizeof(screen.cells[0]) * (SCREEN_ROWS - 1));
     clear_window(SCREEN_ROWS - 1, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1);
@@ -75,6 +77,7 @@ static void put(int16_t ch, Look look) {
     } else {
         if (screen.row >= 0 && screen.row < SCREEN_ROWS && screen.col >= 0 && screen.col < SCREEN_COLS) {
             uint8_t code = static_cast<uint8_t>(ch);
+            panel_row_written(screen.row);
             screen.cells[screen.row][screen.col] = {code, look};
             if (colour_build) draw_cell(code, look);
         } else {
@@ -102,6 +105,7 @@ void con_set_color(int16_t colour) {
 void con_clear_screen() {
     pictures_reset();
     picture_hide(gs.pic_you);
+    panel_messages_leave(20, 24);
     clear_window(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1);
     screen.row = screen.col = 0;
 }
@@ -113,6 +117,7 @@ void con_clear_map() {
 }
 
 void con_clear_messages() {
+    panel_messages_leave(20, 24);
     clear_window(20, 0, 24, 39);
     screen.row = 20;
     screen.col = 0;

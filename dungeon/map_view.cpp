@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "combat/encounter.h"
+#include "console/panel/panel.h"
 #include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/state.h"
@@ -11,6 +12,9 @@ const char* const feature_name[NUM_FEATURES] = {"",      "elevator", "pit",   "t
                                                 "altar", "fountain", "cube",  "throne",   "safe"};
 const char* const feature_label[NUM_FEATURES] = {"   ", "ELV", "PIT", "TPT", "/  ",
                                                  "ALT", "FNT", "GCB", "THR", "SAF"};
+// The side panel's map marks the features by their labels' first letters,
+// the throne by its second (the teleporter has the T).
+static const char feature_mark[NUM_FEATURES + 1] = " EPT/AFGHS";
 
 // Piece i (0..6) of a wall of this code: a door keeps solid ends.
 static int16_t wall_glyph(int16_t code, int i, int16_t door_glyph) {
@@ -86,6 +90,12 @@ void draw_map(bool full) {
     draw_north_wall(1, 1);
     draw_west_wall(1, 2);
     draw_north_wall(2, 1);
+    if (full) {
+        auto side = [](int16_t code) { return static_cast<uint8_t>(code < 2 ? SIDE_OPEN : code == 2 ? SIDE_DOOR : SIDE_WALL); };
+        const uint8_t sides[4] = {side(wall_north(1, 1)), side(wall_west(1, 1)), side(wall_west(1, 2)),
+                                  side(wall_north(2, 1))};
+        panel_saw_place(sides);
+    }
     if (gs.ch.timers[LGHT] < 1) return;
     // Under light, every neighbour that can be seen shows whether it holds a feature.
     const bool seen[8] = {
@@ -101,7 +111,9 @@ void draw_map(bool full) {
     static const int around[8][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}};
     for (int i = 0; i < 8; i++) {
         int r = around[i][0], c = around[i][1];
-        if (seen[i] && feature_of(gs.neighbourhood[r * 4 + c]) != 0) draw_star(r, c);
+        if (!seen[i] || feature_of(gs.neighbourhood[r * 4 + c]) == 0) continue;
+        draw_star(r, c);
+        if (full) panel_saw_star(r - 1, c - 1);
     }
 }
 
@@ -138,6 +150,7 @@ static void write_label(const char* text) {
 }
 
 void show_feature_picture(int16_t here, int16_t below) {
+    panel_saw_feature(below != FEATURE_STAIRS ? feature_mark[here] : here == FEATURE_STAIRS ? '^' : '\\');
     pictures_reset();
     if (here == FEATURE_TELEPORTER) {
         // The teleporter's own effect shows this picture.

@@ -19,8 +19,14 @@
 
 // The command keys, in the order that confusion relies on: the first six are
 // the four moves and the two stays.
-static const char command_keys[] = "wadxs&;<=>qpch";
+const char command_keys[] = "wadxs&;<=>qpch";
 constexpr int MOVES_AND_STAYS = 6;
+// Each command key with its word, as the side panel lists them; the idle
+// key "&" is nobody's to press.
+const char* const command_words[] = {"w north",  "a west",    "d east",      "x south",      "s stay",
+                                     "",         "F1 rescue", "F2 healing",  "F3 strength",  "F4 store",
+                                     "q quit",   "p re-plot", "c cast",      "h help"};
+static_assert(sizeof command_words / sizeof *command_words == sizeof command_keys - 1);
 
 void start_turn() {
     for (int16_t& timer : gs.ch.timers) {

@@ -8,3 +8,6 @@ void do_command(char key);
 void refuse();
 // "???" flashing at the cursor: a key a prompt does not take.
 void flash_query();
+// The command keys, and the word of each for the side panel.
+extern const char command_keys[];
+extern const char* const command_words[];

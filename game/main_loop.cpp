@@ -6,6 +6,7 @@
 #include "combat/melee.h"
 #include "console/devices.h"
 #include "console/keyboard.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "console/sound/sound.h"
 #include "console/title.h"
@@ -36,6 +37,7 @@ void game_main() {
     hangup_store = store_on_hangup;
     set_generator_parameters();
     devices_start();
+    panel_set_commands(command_keys, command_words);
     while (title_menu() != 1 && play_loop() != 1) {
     }
     devices_shutdown();
@@ -54,6 +56,7 @@ static void begin_play() {
     gs.monster_fought = 0;
     gs.monster_forced = 0;
     character_in_play = true;
+    panel_begin_play();
 }
 
 int title_menu() {
@@ -135,6 +138,7 @@ int play_loop() {
         if (gs.player_dead == 1 && gs.ch.timers[RSED] > 0) raise_dead();
     }
     character_in_play = false;
+    panel_end_play();
     if (gs.player_dead == 1) return play_again_prompt();
     return 0;
 }

@@ -36,6 +36,16 @@
 //                backspace and other unprintable codes as \n, \b and \xHH;
 //                arrays as space-separated values; doubles with %.17g; spare
 //                as hex, two digits a byte; then a line "--"
+//   panel        print the side panel that hosts with room show beside the
+//                screen, as 25 lines of at most 60 characters in UTF-8 (walls
+//                and doors as in screen), then a line "--": "keys now:" and
+//                the keys the game waits for, each with its word; the
+//                messages written in the message area, newest last, each
+//                after "L<level> <x>,<y>", where the player was; and while a
+//                character is in play the map of its level as walked this
+//                run, a place a cell with the walls and doors seen between
+//                the cells ("X" the player, "." a place walked, a letter or
+//                "/", "\", "^" a feature seen there, "*" one seen by light)
 //   bitmap FILE  colour build only: write the 320 x 200 bitmap, pictures
 //                included, to FILE (the rest of the line) as a PNG of
 //                indexed colour, two bits a pixel, with the four palette

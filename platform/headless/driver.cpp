@@ -37,6 +37,8 @@ bool parse(std::istream& in, bool colour, std::vector<ScriptEvent>* events, std:
             polls = std::atoll(rest.c_str());
         } else if (word == "screen" && rest.empty()) {
             events->push_back({ScriptEvent::SCREEN, {}, 0});
+        } else if (word == "panel" && rest.empty()) {
+            events->push_back({ScriptEvent::PANEL, {}, 0});
         } else if (word == "state" && rest.empty()) {
             events->push_back({ScriptEvent::STATE, {}, 0});
         } else if (word == "bitmap" && !rest.empty() && colour) {

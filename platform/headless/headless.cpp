@@ -6,6 +6,7 @@
 
 #include "console/devices.h"
 #include "console/keyboard.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "game/state.h"
 #include "platform/headless/png_file.h"
@@ -23,6 +24,12 @@ std::string glyph_utf8(int code) {
     if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
     if (code == 0) return " ";
     return "?";
+}
+
+std::string panel_text() {
+    std::string s;
+    for (const std::string& line : panel_lines(PANEL_COLS, PANEL_ROWS)) s += panel_utf8(line) + "\n";
+    return s;
 }
 
 std::string screen_text() {
@@ -129,7 +136,8 @@ bool key_from_name(const std::string& name, RawKey* key) {
 }
 
 static bool is_dump(ScriptEvent::Kind kind) {
-    return kind == ScriptEvent::SCREEN || kind == ScriptEvent::STATE || kind == ScriptEvent::BITMAP;
+    return kind == ScriptEvent::SCREEN || kind == ScriptEvent::STATE || kind == ScriptEvent::BITMAP ||
+           kind == ScriptEvent::PANEL;
 }
 
 // Dumps whose keys have all been read are carried out at the next poll.
@@ -140,7 +148,9 @@ static void run_dumps() {
             if (!write_bitmap_png(e.file) && headless.error.empty()) headless.error = "cannot write " + e.file;
             continue;
         }
-        headless.output += e.kind == ScriptEvent::SCREEN ? screen_text() : state_text();
+        headless.output += e.kind == ScriptEvent::SCREEN ? screen_text()
+                           : e.kind == ScriptEvent::PANEL ? panel_text()
+                                                          : state_text();
         headless.output += "--\n";
     }
 }

@@ -11,7 +11,7 @@
 #include "console/keyboard.h"
 
 struct ScriptEvent {
-    enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP } kind;
+    enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP, PANEL } kind;
     RawKey key;
     int64_t polls;          // empty polls before the key is seen
     std::string file = {};  // the PNG file of a bitmap dump
@@ -54,5 +54,9 @@ bool key_from_name(const std::string& name, RawKey* key);
 // The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
 std::string screen_text();
 std::string state_text();
+// The side panel as `panel` prints it: PANEL_ROWS lines of at most PANEL_COLS
+// characters, or none before the game has shown anything to put in it.
+constexpr int PANEL_COLS = 60, PANEL_ROWS = 25;
+std::string panel_text();
 // The UTF-8 form of a character code as the screen shows it.
 std::string glyph_utf8(int code);

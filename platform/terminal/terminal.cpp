@@ -14,10 +14,12 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/devices.h"
 #include "console/mono/text_cells.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/pc_keys.h"
 #include "platform/realtime/realtime.h"
@@ -93,14 +95,34 @@ void draw_too_small() {
     refresh();
 }
 
-// A larger terminal shows the screen in its middle.
-int top() { return (LINES - SCREEN_ROWS) / 2; }
-int left() { return (COLS - SCREEN_COLS) / 2; }
+// From 80 columns the side panel stands right of the screen, which keeps to
+// the top left; a narrower terminal, larger than the screen, shows the screen
+// in its middle.
+constexpr int PANEL_FROM_COLS = 80;
+constexpr int PANEL_LEFT = SCREEN_COLS + 2;
+
+bool panel_shown() { return COLS >= PANEL_FROM_COLS; }
+int top() { return panel_shown() ? 0 : (LINES - SCREEN_ROWS) / 2; }
+int left() { return panel_shown() ? 0 : (COLS - SCREEN_COLS) / 2; }
+
+void draw_panel() {
+    if (!panel_shown()) return;
+    std::vector<std::string> lines = panel_lines(COLS - PANEL_LEFT, LINES);
+    for (int r = 0; r < LINES; r++) {
+        move(r, SCREEN_COLS);
+        clrtoeol();
+        if (r >= static_cast<int>(lines.size())) continue;
+        const std::string& line = lines[static_cast<size_t>(r)];
+        for (size_t i = 0; i < line.size(); i++)
+            put_cell(r, PANEL_LEFT + static_cast<int>(i), {static_cast<uint8_t>(line[i]), LOOK_NORMAL});
+    }
+}
 
 void present() {
     if (too_small()) return;
     for (int r = 0; r < SCREEN_ROWS; r++)
         for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen.cells[r][c]);
+    draw_panel();
     int row = screen.row, col = screen.col;
     if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) move(top() + row, left() + col);
     refresh();

@@ -3,12 +3,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/files.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/pc_keys.h"
 #include "platform/realtime/realtime.h"
@@ -26,6 +29,10 @@ EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
 EM_JS(bool, page_gone, (), { return Module.karth.gone; });
+EM_JS(int, page_map_rows, (), { return Module.karth.map_rows(); });
+EM_JS(void, page_panel, (const char* keys, const char* added, const char* map), {
+    Module.karth.panel(UTF8ToString(keys), UTF8ToString(added), UTF8ToString(map));
+});
 
 constexpr uint32_t rgba(const uint8_t rgb[3]) {
     return 0xFF000000u | static_cast<uint32_t>(rgb[2]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[0];
@@ -48,6 +55,26 @@ void show_changes() {
     page_show(pixels);
 }
 
+// The side panel's keys and map as text, and the messages kept since it
+// was last shown, one a line; given to the page when any of them changed.
+constexpr int PANEL_MAP_COLS = 44;
+std::string panel_keys_shown, panel_map_shown;
+uint64_t panel_messages_shown;
+
+void show_panel() {
+    std::string keys, added, map;
+    for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
+    uint64_t fresh = std::min<uint64_t>(panel.messages_kept - panel_messages_shown, panel.messages.size());
+    for (size_t i = panel.messages.size() - fresh; i < panel.messages.size(); i++)
+        added += panel_utf8(panel_message_line(panel.messages[i])) + "\n";
+    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += panel_utf8(line) + "\n";
+    if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
+    panel_keys_shown = keys;
+    panel_map_shown = map;
+    panel_messages_shown = panel.messages_kept;
+    page_panel(keys.c_str(), added.c_str(), map.c_str());
+}
+
 void present() { present_due = true; }
 
 // A hidden or closed page, like a closed window, lets the game keep its
@@ -63,7 +90,10 @@ void wait_for_input(int64_t ns, bool key_wait) {
         pump(key_wait);
         return;
     }
-    if (present_due) show_changes();
+    if (present_due) {
+        show_changes();
+        show_panel();
+    }
     page_sleep(static_cast<double>(ns) / 1e6);
     pump(key_wait);
 }

@@ -20,6 +20,12 @@ Module.karth = (function () {
     const bitmap_context = bitmap.getContext('2d');
     const image = bitmap_context.createImageData(WIDTH, HEIGHT);
     const status = document.getElementById('status');
+    const panel_keys = document.getElementById('panel_keys');
+    const panel_messages = document.getElementById('panel_messages');
+    const panel_map = document.getElementById('panel_map');
+    const PANEL_MESSAGES = 400;
+    const MAP_ROWS = 32;
+    const wide = matchMedia('(min-aspect-ratio: 3/2)');  // the side beside the picture
     const stored = document.getElementById('stored');
 
     // Browsers hold a timer that follows timers for 4 ms at least: shorter
@@ -283,6 +289,27 @@ Module.karth = (function () {
             else area.requestFullscreen();
         },
         keep_file,
+        // The side panel: the keys the game waits for, the messages kept
+        // since it was last given (a line each), the map of the level.
+        panel(keys, added, map) {
+            panel_keys.textContent = keys;
+            for (const line of added.split('\n')) {
+                if (!line) continue;
+                const item = document.createElement('li');
+                item.textContent = line;
+                panel_messages.append(item);
+            }
+            while (panel_messages.childElementCount > PANEL_MESSAGES) panel_messages.firstElementChild.remove();
+            panel_messages.scrollTop = panel_messages.scrollHeight;
+            panel_map.textContent = map;
+        },
+        // The rows of the map: as many as its place beside the picture
+        // holds, the heading among them; elsewhere the page scrolls to it.
+        map_rows() {
+            if (!wide.matches) return MAP_ROWS;
+            const line = parseFloat(getComputedStyle(panel_map).lineHeight) || 15;
+            return Math.max(2, Math.min(MAP_ROWS, Math.floor(panel_map.clientHeight / line)));
+        },
         audio_wanted() { audio_wanted = true; },
         audio_sounds() {
             quiet_fills = 0;

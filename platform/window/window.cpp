@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
+#include "console/colour/glyphs.h"
+#include "console/panel/panel.h"
 #include "platform/pc_keys.h"
 #include "platform/quiet_errors.h"
 #include "platform/realtime/realtime.h"
 #include "platform/speaker_timeline.h"
+#include "platform/window/layout.h"
 
 namespace {
 
@@ -41,6 +45,10 @@ struct Tap {
     uint16_t weight;
 };
 SDL_Rect area;  // where the picture lies in the window; black round it
+WindowLayout layout;
+bool panel_shown = true;              // Ctrl+Tab shows and hides the side panel
+std::vector<std::string> panel_drawn;  // its lines as the window shows them
+std::vector<uint32_t> panel_pixels;    // one row of its cells being made
 std::vector<Tap> columns, rows;
 std::vector<uint32_t> line;  // one row of the window being made
 
@@ -113,6 +121,37 @@ SDL_Rect draw(SDL_Surface* s, int x0, int x1, int y0, int y1) {
     return {area.x + c0, area.y + r0, width, r1 - r0 + 1};
 }
 
+// The side panel's lines that changed since they were drawn (all of them
+// when `all`), in white on black, in the colour build's font.
+void draw_panel(SDL_Surface* s, bool all) {
+    if (!layout.panel) return;
+    std::vector<std::string> lines = panel_lines(layout.panel_cols, layout.panel_rows);
+    lines.resize(static_cast<size_t>(layout.panel_rows));
+    panel_drawn.resize(lines.size());
+    int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
+    panel_pixels.resize(static_cast<size_t>(width * cell));
+    std::vector<SDL_Rect> drawn;
+    for (size_t r = 0; r < lines.size(); r++) {
+        if (!all && lines[r] == panel_drawn[r]) continue;
+        std::fill(panel_pixels.begin(), panel_pixels.end(), PALETTE[0]);
+        for (size_t i = 0; i < lines[r].size(); i++) {
+            const uint8_t* glyph = glyph_rows(static_cast<uint8_t>(lines[r][i]));
+            for (int py = 0; py < cell; py++)
+                for (int px = 0; px < cell; px++)
+                    if (glyph[py / scale] & (0x80 >> (px / scale)))
+                        panel_pixels[static_cast<size_t>(py * width) + i * static_cast<size_t>(cell) +
+                                     static_cast<size_t>(px)] = PALETTE[3];
+        }
+        SDL_Rect row = {layout.panel_x, static_cast<int>(r) * cell, width, cell};
+        SDL_ConvertPixels(width, cell, ROW_FORMAT, panel_pixels.data(), width * 4, s->format->format,
+                          static_cast<uint8_t*>(s->pixels) + row.y * s->pitch + row.x * s->format->BytesPerPixel,
+                          s->pitch);
+        drawn.push_back(row);
+    }
+    panel_drawn = std::move(lines);
+    if (!all && !drawn.empty()) SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+}
+
 void measure_frame() {
     SDL_DisplayMode mode;
     int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 ? mode.refresh_rate : 0;
@@ -123,16 +162,15 @@ void measure_frame() {
 void redraw() {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
-    area.w = std::min(s->w, s->h * 4 / 3);
-    area.h = area.w * 3 / 4;
-    area.x = (s->w - area.w) / 2;
-    area.y = (s->h - area.h) / 2;
+    layout = window_layout(s->w, s->h, panel_shown);
+    area = {layout.x, layout.y, layout.w, layout.h};
     columns = taps(area.w, BITMAP_WIDTH);
     rows = taps(area.h, BITMAP_HEIGHT);
     line.resize(static_cast<size_t>(area.w));
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     std::memcpy(shown, video_memory, sizeof shown);
     draw(s, 0, BITMAP_WIDTH - 1, 0, BITMAP_HEIGHT - 1);
+    draw_panel(s, true);
     SDL_UpdateWindowSurface(window);
     measure_frame();
     next_frame_ns = monotonic_ns() + frame_ns;
@@ -157,11 +195,14 @@ void show_changes() {
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
-    if (y1 < 0) return;
-    std::memcpy(shown, video_memory, sizeof shown);
-    SDL_Rect drawn = draw(s, x0, x1, y0, y1);
-    SDL_UpdateWindowSurfaceRects(window, &drawn, 1);
-    next_frame_ns = monotonic_ns() + frame_ns;
+    if (y1 >= 0) {
+        std::memcpy(shown, video_memory, sizeof shown);
+        SDL_Rect drawn = draw(s, x0, x1, y0, y1);
+        SDL_UpdateWindowSurfaceRects(window, &drawn, 1);
+        next_frame_ns = monotonic_ns() + frame_ns;
+    }
+    // The picture first: the panel never holds back what a key did there.
+    draw_panel(s, false);
 }
 
 // The image is shown at most once a frame of the display: a change that
@@ -210,6 +251,13 @@ void key_down(const SDL_Keysym& k) {
     // F12 is no key of the game's: it turns the sound off and on.
     if (k.scancode == SDL_SCANCODE_F12 && !(shift || ctrl || alt)) {
         timeline_mute(!timeline_muted());
+        return;
+    }
+    // Ctrl+Tab shows and hides the side panel: the game never sees it, as
+    // Ctrl gives it only with letters.
+    if (k.scancode == SDL_SCANCODE_TAB && ctrl && !alt) {
+        panel_shown = !panel_shown;
+        redraw();
         return;
     }
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {
@@ -303,19 +351,30 @@ void fit(int width, int height, int* w, int* h) {
     *h = 3 * quarter;
 }
 
+// On a desktop wider than 4:3, room for the side panel beside the picture:
+// the room the picture leaves at the desktop's height, or a third of the
+// width when that is more, up to the panel in large cells.
+void fit_with_panel(int width, int height, int* w, int* h) {
+    fit(width, height, w, h);
+    if (width * 3 <= height * 4) return;
+    int room = std::max(width - *w, std::min(PANEL_LARGE_ROOM, width / 3));
+    fit(width - room, height, w, h);
+    *w += room;
+}
+
 // The window opens as large as the desktop's free area takes it, frame and all.
 bool open_window() {
     SDL_Rect desk;
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) desk = {0, 0, 1600, 1200};
     int w, h;
-    fit(desk.w, desk.h, &w, &h);
+    fit_with_panel(desk.w, desk.h, &w, &h);
     window = SDL_CreateWindow("Karthmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) return false;
     SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
     SDL_PumpEvents();  // the desktop may have said how wide its frame is
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
-        fit(desk.w - left - right, desk.h - top - bottom, &w, &h);
+        fit_with_panel(desk.w - left - right, desk.h - top - bottom, &w, &h);
         SDL_SetWindowSize(window, w, h);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }

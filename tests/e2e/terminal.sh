@@ -117,10 +117,11 @@ expect_stored() {
 
 # The name, level and attributes on the panel (hit points and the rest can
 # change as soon as a monster is met).
-character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*'; }
+# Not the side panel beyond the blanks after them, which changes as the game goes.
+character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*' | sed 's/   .*//'; }
 
 start_game() {
-    start_in_pane 80 25 "$game"
+    start_in_pane "${cols:-80}" "${rows:-25}" "$game"
     wait_for "$MENU"
 }
 
@@ -180,23 +181,24 @@ TABLE
     expect_restored
     ;;
 centred)
-    # In a larger terminal the screen stands in the middle, and moves there
-    # again when the terminal is resized; nothing is left where it stood.
+    # In a larger terminal too narrow for the side panel the screen stands in
+    # the middle, and moves there again when the terminal is resized; nothing
+    # is left where it stood.
     start_in_pane 40 25 "$game"
     wait_for "$MENU"
     look
     at_corner=$cursor
-    tm resize-window -x 101 -y 32
-    want="$((${at_corner% *} + 30)) $((${at_corner#* } + 3))" deadline=$((SECONDS + 20))
+    tm resize-window -x 79 -y 32
+    want="$((${at_corner% *} + 19)) $((${at_corner#* } + 3))" deadline=$((SECONDS + 20))
     until look && [ "$cursor" = "$want" ]; do
         [ $SECONDS -lt $deadline ] || fail "the cursor stands at $cursor, not at $want"
         sleep 0.05
     done
     tm capture-pane -p >"$work/pane"
     [ -z "$(head -3 "$work/pane" | tr -d ' \n')" ] || fail "the rows above the screen are not blank"
-    [ -z "$(cut -c1-30 "$work/pane" | tr -d ' \n')" ] || fail "the columns left of the screen are not blank"
-    [ -z "$(cut -c71- "$work/pane" | tr -d ' \n')" ] || fail "the columns right of the screen are not blank"
-    grep -q "^ \{30\}[^ ]" "$work/pane" || fail "no row of the screen begins at column 30"
+    [ -z "$(cut -c1-19 "$work/pane" | tr -d ' \n')" ] || fail "the columns left of the screen are not blank"
+    [ -z "$(cut -c60- "$work/pane" | tr -d ' \n')" ] || fail "the columns right of the screen are not blank"
+    grep -q "^ \{19\}[^ ]" "$work/pane" || fail "no row of the screen begins at column 19"
     tm send-keys e
     expect_restored
     ;;
@@ -210,6 +212,26 @@ name_prompt_keys)
         Home End PPage NPage IC DC S-F1 C-F2 M-F3 M-x M-1 BTab C-Up S-Left b
     wait_for "your name? awxadb"
     pane_text | grep -qF "your name? awxadb " || fail "stray characters after the name"
+    tm send-keys C-c
+    expect_restored
+    ;;
+side_panel)
+    # At 100 x 30 the side panel stands right of the screen, which keeps to
+    # the left: the keys the game waits for, the messages, the map walked
+    # (the hero where it was read in). At 40 x 25 there is no room for it.
+    mkdir "$work/files" && cd "$work/files"
+    cols=100 rows=30 read_hero Brannoc
+    wait_for "level 1 map: this run only, not stored"
+    mapfile -t lines < <(tm capture-pane -p)
+    [ "${lines[0]:42:9}" = "keys now:" ] || fail "no panel right of the screen: [${lines[0]}]"
+    [[ ${lines[0]:0:40} == *LVL* ]] || fail "the screen is not at the left: [${lines[0]}]"
+    # The map: the player in its middle, a wall on the start place's east side.
+    pane_text | grep -qF "X█" || fail "no hero with the start place's east wall on the map"
+    tm send-keys C-c
+    expect_restored
+    tm kill-session
+    cols=40 rows=25 read_hero Brannoc
+    ! tm capture-pane -p | grep -qF "keys now" || fail "a panel at 40 x 25"
     tm send-keys C-c
     expect_restored
     ;;

@@ -15,10 +15,12 @@ title_bitmap() {
 }
 
 # expect_image WANT WHAT: until the window shows the picture WANT, to within
-# a rounding of each colour.
+# a rounding of each colour; only the part $crop (WxH+X+Y) of it, if set.
 expect_image() {
     local deadline=$((SECONDS + patience))
-    until "$xwin" shot "$win" "$work/shot.png" && compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
+    until "$xwin" shot "$win" "$work/shot.png" && { [ -z "${crop:-}" ] ||
+        convert "$work/shot.png" -crop "$crop" +repage "$work/shot.png"; } &&
+        compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
         [ $SECONDS -lt $deadline ] ||
             fail "the window does not show $2: $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
         sleep 0.1
@@ -28,15 +30,22 @@ expect_image() {
 # shown WIDTH HEIGHT: what a window of that size shows of the title: the
 # bitmap enlarged by the smallest whole factors not smaller than the largest
 # 4:3 area that fits, each pixel a block, brought down to that area by linear
-# filtering, centred, black round it; in $work/want.png.
+# filtering, centred, black round it; in $work/want.png. With 192 pixels or
+# more beside that area the side panel takes them and the picture keeps to
+# the left: then only the picture's part of the window, its full height, is
+# compared ($crop).
 shown() {
-    local w=$1 h=$2 aw ah
+    local w=$1 h=$2 aw ah x
     aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
     ah=$((aw * 3 / 4))
+    x=$(((w - aw) / 2)) crop=
+    if [ $((w - aw)) -ge 192 ]; then
+        x=0 crop="${aw}x$h+0+0" w=$aw
+    fi
     convert -size "${w}x$h" xc:black \( "$work/title.png" \
         -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
         -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \) \
-        -geometry "+$(((w - aw) / 2))+$(((h - ah) / 2))" -composite "$work/want.png"
+        -geometry "+$x+$(((h - ah) / 2))" -composite "$work/want.png"
 }
 
 # hero_in_dungeon [FOLDER]: a hero nobody can kill, made in FOLDER (a fresh
@@ -115,9 +124,11 @@ sizes | sizes_small)
     expect_end 0
     ;;
 desktop)
-    # On a desktop of 1920 x 1080 the window and its frame take the largest
-    # size of exactly 4:3 its work area holds; F11 and Alt+Enter take it to full screen
-    # and back, showing the title in 4:3 with black on either side.
+    # On a desktop of 1920 x 1080 the window and its frame take its work
+    # area's height, and its width with room beside the 4:3 picture for the
+    # side panel: what the picture leaves, or a third of the width when that
+    # is more, up to 640 pixels; F11 and Alt+Enter take it to full screen and
+    # back, the title in 4:3 at the left, the panel beside it.
     need convert
     title_bitmap
     screen=1920x1080 wm=1 start_window "$game"
@@ -130,9 +141,12 @@ desktop)
     read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
     room_w=$((desk_w - left - right)) room_h=$((desk_h - top - bottom))
     quarter=$((room_w / 4 < room_h / 3 ? room_w / 4 : room_h / 3))
-    opened=$((4 * quarter))x$((3 * quarter))
+    panel=$((room_w - 4 * quarter)) third=$((room_w / 3 < 640 ? room_w / 3 : 640))
+    [ $panel -ge $third ] || panel=$third
+    quarter=$(((room_w - panel) / 4 < room_h / 3 ? (room_w - panel) / 4 : room_h / 3))
+    opened=$((4 * quarter + panel))x$((3 * quarter))
     wait_for_geometry "$opened"
-    shown $((4 * quarter)) $((3 * quarter))
+    shown $((4 * quarter + panel)) $((3 * quarter))
     expect_image "$work/want.png" "the title at $opened"
     for key in F11 alt+Return alt+Return F11; do
         case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac
@@ -223,12 +237,13 @@ keep_display_lost)
 key_codes)
     # The codes the game gets: characters as typed (shifted ones too),
     # scan code + 128 for keys without one. F11 and Alt+Enter are the
-    # window's own (full screen) and give no key; so is F12, which turns the
-    # sound off and on (the tool says so before the next key).
+    # window's own (full screen) and give no key, Ctrl+Tab too (the side
+    # panel); so is F12, which turns the sound off and on (the tool says so
+    # before the next key).
     start_window "$keys_tool"
     wait_for_output "keys:"
     xdotool key Up Down Left Right F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End Prior Next Insert Delete \
-        shift+F1 ctrl+F1 alt+F1 alt+q alt+0 alt+Return Tab shift+Tab Return KP_Enter BackSpace Escape ctrl+a \
+        shift+F1 ctrl+F1 alt+F1 alt+q alt+0 alt+Return Tab shift+Tab ctrl+Tab Return KP_Enter BackSpace Escape ctrl+a \
         z A exclam at space
     xdotool type 'Hi, 5?'
     xdotool key F12 shift+F12 z
@@ -239,6 +254,38 @@ key_codes)
     xdotool key q
     expect_end 0
     [ "$(tr '\n' ' ' <"$work/out")" = "$want " ] || fail "more keys than pressed: $(tr '\n' ' ' <"$work/out")"
+    ;;
+panel)
+    # On a wide desktop the side panel stands beside the picture: the keys
+    # the game waits for, the messages, the map walked; Ctrl+Tab hides it,
+    # the picture centred again, and shows it again.
+    screen=1920x1080 text_at=left hero_in_dungeon
+    wait_panel() {
+        local deadline=$((SECONDS + 15))
+        until "$xwin" panel "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
+            [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$1\"; it shows:
+$("$xwin" panel "$win")"
+            sleep 0.1
+        done
+    }
+    [ "$(geometry)" = 1920x960 ] || fail "the window opened at $(geometry), not 1920x960"
+    # The hero at the start place, a wall on its east side; the message the
+    # game waits under, whatever it met, written there.
+    wait_panel "level 1 map: this run only, not stored"
+    wait_panel "X█"
+    message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
+    case $message in
+    "->") wait_panel "keys now: w north a west d east x south s stay" ;;  # nothing met: the command keys
+    "") fail "no message at the key wait" ;;
+    *) wait_panel "L1 39,11 $message" ;;
+    esac
+    xdotool key ctrl+Tab
+    text_at= wait_for "Hero LVL 10"
+    [ -z "$("$xwin" panel "$win" | grep -F 'keys now')" ] || fail "Ctrl+Tab left the panel"
+    xdotool key ctrl+Tab
+    wait_panel "keys now:"
+    xdotool key ctrl+c
+    expect_end 0
     ;;
 no_display)
     # No display to open a window on: a message and status 1, at once.

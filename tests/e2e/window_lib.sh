@@ -42,12 +42,13 @@ wait_for_output() {
 }
 
 # wait_for TEXT: until the window shows TEXT (its rows joined by blanks,
-# runs of blanks as one).
+# runs of blanks as one); the picture read beside the side panel when
+# $text_at is "left".
 wait_for() {
     local deadline=$((SECONDS + patience))
-    until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
+    until "$xwin" text "$win" ${text_at:-} | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
         [ $SECONDS -lt $deadline ] || fail "the window never showed \"$1\"; it shows:
-$("$xwin" text "$win")"
+$("$xwin" text "$win" ${text_at:-})"
         sleep 0.1
     done
 }

@@ -4,6 +4,7 @@
 #include "console/colour/glyphs.h"
 #include "console/screen.h"
 #include "platform/headless/headless.h"
+#include "platform/window/layout.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ int code_of(const uint8_t ink[8]) {
 }  // namespace
 
 // Reads each bitmap pixel at the centre of its block in the 4:3 area.
-std::string window_text(const Image& shot) {
+std::string window_text(const Image& shot, bool panel_beside) {
     select_build(true);
     glyph_table_install();
-    int aw = shot.width < shot.height * 4 / 3 ? shot.width : shot.height * 4 / 3, ah = aw * 3 / 4;
-    int ax = (shot.width - aw) / 2, ay = (shot.height - ah) / 2;
+    WindowLayout l = window_layout(shot.width, shot.height, panel_beside);
+    int aw = l.w, ah = l.h, ax = l.x, ay = l.y;
     std::string text;
     for (int r = 0; r < SCREEN_ROWS; r++) {
         for (int c = 0; c < SCREEN_COLS; c++) {
@@ -60,3 +61,27 @@ std::string window_text(const Image& shot) {
     return text;
 }
 
+
+std::string panel_text(const Image& shot) {
+    select_build(true);
+    glyph_table_install();
+    WindowLayout l = window_layout(shot.width, shot.height, true);
+    std::string text;
+    if (!l.panel) return text;
+    int cell = 8 * l.panel_scale;
+    for (int r = 0; r < l.panel_rows; r++) {
+        std::string line;
+        for (int c = 0; c < l.panel_cols; c++) {
+            uint8_t ink[8] = {};
+            for (int py = 0; py < 8; py++)
+                for (int px = 0; px < 8; px++)
+                    if (palette_index(shot.at(l.panel_x + c * cell + px * l.panel_scale, r * cell + py * l.panel_scale)) > 0)
+                        ink[py] = static_cast<uint8_t>(ink[py] | 0x80 >> px);
+            int code = code_of(ink);
+            line += code >= 0 ? glyph_utf8(code) : "?";
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    return text;
+}

@@ -14,5 +14,9 @@ struct Image {
 };
 
 // The 25 rows of 40 characters, each ended by a new line, as the driver's
-// `screen` prints them; a cell that shows no glyph (a picture) is "?".
-std::string window_text(const Image& shot);
+// `screen` prints them; a cell that shows no glyph (a picture) is "?". The
+// picture is centred, or at the left beside the side panel.
+std::string window_text(const Image& shot, bool panel_beside = false);
+// The side panel's lines, as the window lays it out beside the picture;
+// empty when the window has no room for it.
+std::string panel_text(const Image& shot);

@@ -3,11 +3,15 @@
 //   x_window close WINDOW        asks the window to close, as the close button
 //                                of its frame does (WM_DELETE_WINDOW)
 //   x_window shot WINDOW FILE    writes what the window shows as an RGB PNG
-//   x_window text WINDOW         prints the 25 rows of 40 characters the
+//   x_window text WINDOW [left]  prints the 25 rows of 40 characters the
 //                                window shows, read back through the colour
 //                                build's glyphs (highlighted ones too), as
 //                                the driver's `screen` prints them; a cell
-//                                that shows no glyph (a picture) is "?"
+//                                that shows no glyph (a picture) is "?";
+//                                with `left`, the picture is read where it
+//                                lies beside the side panel
+//   x_window panel WINDOW        prints the lines of the side panel, read
+//                                back the same way, blanks at their ends cut
 //
 // WINDOW is the window's id, in decimal or hex. The display is $DISPLAY.
 #include <X11/Xlib.h>
@@ -89,7 +93,7 @@ void close_window(Window w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) fail("usage: x_window close|shot|text WINDOW [FILE]");
+    if (argc < 3) fail("usage: x_window close|shot|text|panel WINDOW [FILE|left]");
     display = XOpenDisplay(nullptr);
     if (!display) fail("cannot open the display");
     Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
@@ -98,7 +102,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::strcmp(argv[1], "text") == 0) {
-        std::fputs(window_text(grab(w)).c_str(), stdout);
+        std::fputs(window_text(grab(w), argc > 3 && std::strcmp(argv[3], "left") == 0).c_str(), stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "panel") == 0) {
+        std::fputs(panel_text(grab(w)).c_str(), stdout);
         return 0;
     }
     if (std::strcmp(argv[1], "shot") == 0 && argc > 3) {

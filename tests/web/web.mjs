@@ -377,6 +377,42 @@ const cases = {
         return [page];
     },
 
+    // The side panel: beside the picture on a wide page, with the keys the
+    // game waits for and the map walked; each message the game clears away
+    // goes into its messages, which screen readers read out; below the
+    // picture on a narrow page.
+    async panel({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: {width: 1920, height: 969}}), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file());
+        await hero_at_start(page);
+        const text = (id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+        await page.waitForFunction(() => /w north {2}a west/.test(document.getElementById('panel_keys').textContent));
+        if (!/level 1 map: this run only, not stored/.test(await text('panel_map'))) fail(`no map: ${await text('panel_map')}`);
+        if (!/X█/.test(await text('panel_map'))) fail(`no hero beside the start place's east wall: ${await text('panel_map')}`);
+        const live = await page.evaluate(() => document.getElementById('panel_messages').getAttribute('aria-live'));
+        if (live !== 'polite') fail(`the messages are not a live region: ${live}`);
+        await page.keyboard.press('<');
+        await page.waitForFunction(() => [...document.querySelectorAll('#panel_messages li')]
+            .some((li) => li.textContent === 'L1 39,11 drink healing potion'), null, {timeout: 15000})
+            .catch(async () => fail(`no message of the potion: ${await text('panel_messages')}`));
+        const beside = await page.evaluate(() => {
+            const c = document.getElementById('canvas').getBoundingClientRect();
+            const p = document.getElementById('panel').getBoundingClientRect();
+            return p.left >= c.right && p.width > 200;
+        });
+        if (!beside) fail('the panel is not beside the picture');
+        const narrow = await open_page(await browser.newContext({viewport: {width: 800, height: 1200}}), site.url);
+        await wait_for_text(narrow, MENU);
+        const below = await narrow.evaluate(() => {
+            const c = document.getElementById('canvas').getBoundingClientRect();
+            const p = document.getElementById('panel').getBoundingClientRect();
+            return p.top >= c.bottom && p.height > 100;
+        });
+        if (!below) fail('the panel is not below the picture on a narrow page');
+        return [page, narrow];
+    },
+
     // A character in the dungeon outlives its page: hiding the tab stores it
     // as a hang-up does, and showing it again starts the game anew; closing
     // the tab stores it too, at a key wait or in a pause, and the next page

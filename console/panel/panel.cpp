@@ -1,0 +1,286 @@
+#include "console/panel/panel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "console/screen.h"
+#include "game/state.h"
+
+Panel panel;
+
+namespace {
+
+constexpr int MESSAGE_TOP = 20;
+
+// Where the player stood when each row of the message area was first written
+// since it was last blank; unset outside play.
+struct Origin {
+    bool set;
+    int16_t level, y, x;
+};
+Origin origin[SCREEN_ROWS - MESSAGE_TOP];
+
+// A row of the screen as text, without the blanks at its end.
+std::string row_text(int row, int end = SCREEN_COLS) {
+    std::string s;
+    for (int c = 0; c < end; c++) s += static_cast<char>(screen.cells[row][c].code ? screen.cells[row][c].code : ' ');
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// A row of the message area as a message: without the command prompt "->"
+// at its start, and nothing for the prompt with only the echo of a command
+// word after it ("->NORTH"), which the map shows.
+std::string message_text(int row) {
+    std::string s = row_text(row);
+    if (s.compare(0, 2, "->") != 0) return s;
+    s.erase(0, 2);
+    for (char c : s)
+        if (!std::isupper(static_cast<unsigned char>(c)) && c != '-') return s;
+    return "";
+}
+
+void keep(int row) {
+    Origin& o = origin[row - MESSAGE_TOP];
+    std::string text = message_text(row);
+    if (o.set && !text.empty()) {
+        panel.messages.push_back({text, o.level, o.y, o.x});
+        panel.messages_kept++;
+        if (panel.messages.size() > PANEL_MESSAGES) panel.messages.pop_front();
+    }
+    o.set = false;
+}
+
+PlaceSeen* place_at(int16_t level, int y, int x) {
+    auto lv = panel.levels.find(level);
+    if (lv == panel.levels.end()) return nullptr;
+    auto p = lv->second.find({static_cast<int16_t>(y), static_cast<int16_t>(x)});
+    return p == lv->second.end() ? nullptr : &p->second;
+}
+
+PlaceSeen& place_here(int dy = 0, int dx = 0) {
+    return panel.levels[gs.ch.dungeon_level][{static_cast<int16_t>(gs.ch.pos_y + dy),
+                                              static_cast<int16_t>(gs.ch.pos_x + dx)}];
+}
+
+bool is_letter(const ScreenCell& c) { return std::isalpha(c.code) != 0; }
+
+}  // namespace
+
+void panel_reset() {
+    panel = Panel{};
+    for (Origin& o : origin) o.set = false;
+}
+
+void panel_begin_play() {
+    panel.levels.clear();
+    panel.in_play = true;
+}
+
+void panel_end_play() { panel.in_play = false; }
+
+void panel_set_commands(const char* keys, const char* const* words) {
+    panel.command_keys = keys;
+    panel.command_words = words;
+}
+
+// The screen does not change while the game waits: the keys are read off
+// it only when a host shows them.
+void panel_key_wait() {
+    if (panel.waiting) return;
+    panel.waiting = panel.keys_due = true;
+}
+
+void panel_key_taken() {
+    panel.waiting = panel.keys_due = false;
+    panel.keys.clear();
+}
+
+// A prompt names each key it takes by a highlighted letter that begins a word;
+// at the command prompt "->" the keys are those of the command table.
+static void read_keys() {
+    panel.keys.clear();
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        const ScreenCell* row = screen.cells[r];
+        for (int c = 0; c + 1 < SCREEN_COLS; c++) {
+            bool starts = row[c].look == LOOK_HIGHLIGHT && (c == 0 || row[c - 1].look != LOOK_HIGHLIGHT);
+            if (!starts || !is_letter(row[c]) || row[c + 1].look != LOOK_NORMAL || !is_letter(row[c + 1])) continue;
+            std::string word(1, static_cast<char>(row[c].code));
+            word += ' ';
+            for (int i = c; i < SCREEN_COLS && is_letter(row[i]) && (i == c || row[i].look == LOOK_NORMAL); i++)
+                word += static_cast<char>(row[i].code);
+            panel.keys.push_back(word);
+        }
+    }
+    if (!panel.keys.empty() || !panel.command_keys || screen.row < 0 || screen.row >= SCREEN_ROWS) return;
+    std::string before = row_text(screen.row, std::min(screen.col, SCREEN_COLS));
+    if (before.size() < 2 || before.compare(before.size() - 2, 2, "->") != 0) return;
+    for (int i = 0; panel.command_keys[i]; i++)
+        if (*panel.command_words[i]) panel.keys.push_back(panel.command_words[i]);
+}
+
+const std::vector<std::string>& panel_keys() {
+    if (panel.keys_due) read_keys();
+    panel.keys_due = false;
+    return panel.keys;
+}
+
+void panel_row_written(int row) {
+    if (row < MESSAGE_TOP || row >= SCREEN_ROWS || !panel.in_play) return;
+    Origin& o = origin[row - MESSAGE_TOP];
+    if (!o.set) o = {true, gs.ch.dungeon_level, gs.ch.pos_y, gs.ch.pos_x};
+}
+
+void panel_messages_leave(int top, int bottom) {
+    for (int r = std::max(top, MESSAGE_TOP); r <= bottom && r < SCREEN_ROWS; r++) keep(r);
+    // The rows that scrolled out take their places with them.
+    if (top == MESSAGE_TOP && bottom == MESSAGE_TOP) {
+        for (int r = 0; r + 1 < SCREEN_ROWS - MESSAGE_TOP; r++) origin[r] = origin[r + 1];
+        origin[SCREEN_ROWS - MESSAGE_TOP - 1].set = false;
+    }
+}
+
+void panel_saw_place(const uint8_t side[4]) {
+    PlaceSeen& p = place_here();
+    p.walked = true;
+    for (int i = 0; i < 4; i++) p.side[i] = side[i];
+}
+
+void panel_saw_feature(char mark) {
+    if (mark != ' ') place_here().mark = mark;
+}
+
+void panel_saw_star(int dy, int dx) {
+    PlaceSeen& p = place_here(dy, dx);
+    if (!p.mark) p.mark = '*';
+}
+
+std::string panel_message_line(const PanelMessage& m) {
+    char where[32];
+    std::snprintf(where, sizeof where, "L%d %d,%d ", m.level, m.x, m.y);
+    return where + m.text;
+}
+
+namespace {
+
+void add(std::vector<std::string>& out, int cols, int rows, std::string s) {
+    if (static_cast<int>(out.size()) >= rows) return;
+    if (static_cast<int>(s.size()) > cols) s.resize(static_cast<size_t>(cols));
+    out.push_back(std::move(s));
+}
+
+// Words run on into lines of `cols`, at most `most` lines.
+void add_wrapped(std::vector<std::string>& out, int cols, int rows, const std::vector<std::string>& words,
+                 size_t most) {
+    std::string line;
+    size_t lines = 0;
+    for (const std::string& w : words) {
+        if (!line.empty() && static_cast<int>(line.size() + 2 + w.size()) > cols) {
+            if (++lines == most) break;
+            add(out, cols, rows, line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : "  ") + w;
+    }
+    if (!line.empty()) add(out, cols, rows, line);
+}
+
+uint8_t side_of(int16_t level, int y, int x, int side, int other_dy, int other_dx, int other_side) {
+    if (const PlaceSeen* p = place_at(level, y, x); p && p->side[side]) return p->side[side];
+    if (const PlaceSeen* p = place_at(level, y + other_dy, x + other_dx)) return p->side[other_side];
+    return SIDE_UNSEEN;
+}
+uint8_t north_of(int16_t level, int y, int x) { return side_of(level, y, x, NORTH_SIDE, -1, 0, SOUTH_SIDE); }
+uint8_t west_of(int16_t level, int y, int x) { return side_of(level, y, x, WEST_SIDE, 0, -1, EAST_SIDE); }
+bool solid(uint8_t side) { return side == SIDE_DOOR || side == SIDE_WALL; }
+
+// The map of the player's level, a place a cell with its walls and doors
+// between the cells, the player in the middle.
+void add_map(std::vector<std::string>& out, int cols, int rows) {
+    int across = (cols - 1) / 2, down = (rows - 1) / 2;
+    if (across < 1 || down < 1) return;
+    int16_t level = gs.ch.dungeon_level;
+    int top = gs.ch.pos_y - down / 2, left = gs.ch.pos_x - across / 2;
+    for (int i = 0; i <= 2 * down; i++) {
+        std::string line;
+        int y = top + i / 2;
+        for (int j = 0; j <= 2 * across; j++) {
+            int x = left + j / 2;
+            uint8_t code = ' ';
+            if (i % 2 == 0 && j % 2 == 0) {
+                if (solid(north_of(level, y, x)) || solid(north_of(level, y, x - 1)) || solid(west_of(level, y, x)) ||
+                    solid(west_of(level, y - 1, x)))
+                    code = static_cast<uint8_t>(GLYPH_WALL);
+            } else if (i % 2 == 0) {
+                uint8_t s = north_of(level, y, x);
+                code = static_cast<uint8_t>(s == SIDE_WALL ? GLYPH_WALL : s == SIDE_DOOR ? GLYPH_DOOR_H : ' ');
+            } else if (j % 2 == 0) {
+                uint8_t s = west_of(level, y, x);
+                code = static_cast<uint8_t>(s == SIDE_WALL ? GLYPH_WALL : s == SIDE_DOOR ? GLYPH_DOOR_V : ' ');
+            } else if (y == gs.ch.pos_y && x == gs.ch.pos_x) {
+                code = 'X';
+            } else if (const PlaceSeen* p = place_at(level, y, x)) {
+                code = static_cast<uint8_t>(p->mark ? p->mark : p->walked ? '.' : ' ');
+            }
+            line += static_cast<char>(code);
+        }
+        add(out, cols, rows, line);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> panel_lines(int cols, int rows) {
+    std::vector<std::string> out;
+    // Before anything was seen (a tool on the console, not the game), nothing.
+    if (cols < 1 || rows < 1 || (!panel.in_play && panel.messages.empty() && panel_keys().empty())) return out;
+    add(out, cols, rows, "keys now:");
+    add_wrapped(out, cols, rows, panel_keys(), 3);
+    add(out, cols, rows, "");
+    // The messages take a third of what is left, the map the rest.
+    int map_rows = std::max(0, (rows - static_cast<int>(out.size()) - 2) * 2 / 3);
+    int message_rows = rows - static_cast<int>(out.size()) - 2 - map_rows;
+    add(out, cols, rows, "messages:");
+    // A message longer than the panel is wide goes on, indented, on the lines after it.
+    std::vector<std::string> lines;
+    auto wrap = [&](const PanelMessage& m) {
+        std::string s = panel_message_line(m);
+        for (size_t at = 0, width = static_cast<size_t>(cols); at < s.size(); at += width, width = cols > 4 ? cols - 2 : cols)
+            lines.push_back((at ? std::string(static_cast<size_t>(cols) - width, ' ') : "") + s.substr(at, width));
+    };
+    for (const PanelMessage& m : panel.messages) wrap(m);
+    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++) {
+        const Origin& o = origin[r - MESSAGE_TOP];
+        std::string text = message_text(r);
+        if (o.set && !text.empty()) wrap({text, o.level, o.y, o.x});
+    }
+    size_t shown = std::min(lines.size(), static_cast<size_t>(std::max(0, message_rows)));
+    for (size_t i = lines.size() - shown; i < lines.size(); i++) add(out, cols, rows, lines[i]);
+    while (static_cast<int>(out.size()) < rows - map_rows - 1) add(out, cols, rows, "");
+    for (std::string& line : panel_map_lines(cols, map_rows + 1)) add(out, cols, rows, std::move(line));
+    return out;
+}
+
+std::vector<std::string> panel_map_lines(int cols, int rows) {
+    std::vector<std::string> out;
+    if (!panel.in_play || rows < 1) return out;
+    char head[96];
+    std::snprintf(head, sizeof head, "level %d map: this run only, not stored",
+                  gs.ch.dungeon_level);
+    add(out, cols, rows, head);
+    add_map(out, cols, rows - 1);
+    return out;
+}
+
+std::string panel_utf8(const std::string& line) {
+    std::string s;
+    for (char ch : line) {
+        int code = static_cast<uint8_t>(ch);
+        if (code == static_cast<uint8_t>(GLYPH_WALL)) s += "\u2588";
+        else if (code == static_cast<uint8_t>(GLYPH_DOOR_H)) s += "\u2550";
+        else if (code == static_cast<uint8_t>(GLYPH_DOOR_V)) s += "\u2551";
+        else s += code >= 32 && code < 127 ? ch : '?';
+    }
+    return s;
+}

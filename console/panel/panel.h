@@ -1,0 +1,80 @@
+// The side panel beside the 40 x 25 screen: the keys the game waits for now,
+// the messages gone by and the map walked. It is made from what the console
+// writes and what the map view shows, and the game never reads it; hosts with
+// room beside the screen draw its text.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr size_t PANEL_MESSAGES = 400;  // the messages kept, newest last
+
+struct PanelMessage {
+    std::string text;
+    int16_t level, y, x;  // where the player was when it was written
+};
+
+// What the map view showed of a side of a place.
+enum Side : uint8_t { SIDE_UNSEEN, SIDE_OPEN, SIDE_DOOR, SIDE_WALL };
+enum { NORTH_SIDE, WEST_SIDE, EAST_SIDE, SOUTH_SIDE };
+
+struct PlaceSeen {
+    bool walked = false;         // the player stood on it
+    uint8_t side[4] = {};        // north, west, east, south
+    char mark = 0;               // the feature shown there, 0 if none
+};
+
+struct Panel {
+    bool waiting = false;           // for a key
+    bool keys_due = false;          // the keys are yet to be read off the screen
+    std::vector<std::string> keys;  // "f fight", one a key, while the game waits for one
+    std::deque<PanelMessage> messages;
+    uint64_t messages_kept = 0;  // all ever kept, those dropped since included
+    std::map<int16_t, std::map<std::pair<int16_t, int16_t>, PlaceSeen>> levels;  // (y, x) on each level
+    bool in_play = false;
+    // The command table: keys and their words ("w north"; empty for one the panel leaves out).
+    const char* command_keys = nullptr;
+    const char* const* command_words = nullptr;
+};
+
+extern Panel panel;
+
+// Called by the devices' start: nothing seen yet.
+void panel_reset();
+// Called by the play loop: a character made or read in goes into play (its
+// map starts empty), and leaves it.
+void panel_begin_play();
+void panel_end_play();
+void panel_set_commands(const char* keys, const char* const* words);
+
+// The keys the game waits for now.
+const std::vector<std::string>& panel_keys();
+
+// Called by the console: a key wait begins (or a key is looked for, to end a
+// tune) or has its key; a character lands
+// on a screen row; rows of the message area are about to be blanked or to
+// scroll out of it.
+void panel_key_wait();
+void panel_key_taken();
+void panel_row_written(int row);
+void panel_messages_leave(int top, int bottom);
+
+// Called by the map view: the four sides of the player's place as drawn, the
+// feature shown there (by a mark of one letter), a star on the neighbour (dy, dx).
+void panel_saw_place(const uint8_t side[4]);
+void panel_saw_feature(char mark);
+void panel_saw_star(int dy, int dx);
+
+// The panel as `rows` lines of at most `cols` cells, in the screen's codes
+// (the map's walls and doors in the build's glyph codes).
+std::vector<std::string> panel_lines(int cols, int rows);
+// A message as the panel writes it, after where it was written.
+std::string panel_message_line(const PanelMessage& m);
+// The panel's map part alone: its heading and `rows` - 1 lines of the map
+// of the player's level; nothing outside play.
+std::vector<std::string> panel_map_lines(int cols, int rows);
+// A line of panel_lines in UTF-8.
+std::string panel_utf8(const std::string& line);
