@@ -24,7 +24,7 @@ Module.karth = (function () {
     const panel_messages = document.getElementById('panel_messages');
     const panel_map = document.getElementById('panel_map');
     const PANEL_MESSAGES = 400;
-    const MAP_ROWS = 32;
+    const MAP_ROWS = 32, NARROW_MAP_ROWS = 16;
     const wide = matchMedia('(min-aspect-ratio: 3/2)');  // the side beside the picture
     const stored = document.getElementById('stored');
 
@@ -292,7 +292,12 @@ Module.karth = (function () {
         // The side panel: the keys the game waits for, the messages kept
         // since it was last given (a line each), the map of the level.
         panel(keys, added, map) {
-            panel_keys.textContent = keys;
+            // Each key with its word kept on one line.
+            panel_keys.replaceChildren(...keys.split('  ').flatMap((key, i) => {
+                const item = document.createElement('span');
+                item.textContent = key;
+                return i ? ['  ', item] : [item];
+            }));
             for (const line of added.split('\n')) {
                 if (!line) continue;
                 const item = document.createElement('li');
@@ -304,9 +309,10 @@ Module.karth = (function () {
             panel_map.textContent = map;
         },
         // The rows of the map: as many as its place beside the picture
-        // holds, the heading among them; elsewhere the page scrolls to it.
+        // holds, the heading among them; below it, fewer, for the page
+        // scrolls to them.
         map_rows() {
-            if (!wide.matches) return MAP_ROWS;
+            if (!wide.matches) return NARROW_MAP_ROWS;
             const line = parseFloat(getComputedStyle(panel_map).lineHeight) || 15;
             return Math.max(2, Math.min(MAP_ROWS, Math.floor(panel_map.clientHeight / line)));
         },

@@ -189,7 +189,7 @@ centred)
     look
     at_corner=$cursor
     tm resize-window -x 79 -y 32
-    want="$((${at_corner% *} + 19)) $((${at_corner#* } + 3))" deadline=$((SECONDS + 20))
+    want="$((${at_corner% *} + 19)) $((${at_corner#* } + 3))" deadline=$((SECONDS + patience))
     until look && [ "$cursor" = "$want" ]; do
         [ $SECONDS -lt $deadline ] || fail "the cursor stands at $cursor, not at $want"
         sleep 0.05

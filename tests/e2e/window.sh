@@ -204,7 +204,7 @@ keep_close_keys_queued | keep_sigterm_keys_queued)
     # The display delivers the close after the keys; a signal may overtake
     # them, so SIGTERM waits until the game is refusing them: at the
     # question, or at the command prompt if the question timed out first.
-    deadline=$((SECONDS + 30))
+    deadline=$((SECONDS + patience))
     until [ $case_name = keep_close_keys_queued ] ||
         "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'level\? \?\?\?|->NO'; do
         [ $SECONDS -lt $deadline ] || fail "the game never refused a key; it shows:
@@ -261,7 +261,7 @@ panel)
     # the picture centred again, and shows it again.
     screen=1920x1080 text_at=left hero_in_dungeon
     wait_panel() {
-        local deadline=$((SECONDS + 15))
+        local deadline=$((SECONDS + patience))
         until "$xwin" panel "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
             [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$1\"; it shows:
 $("$xwin" panel "$win")"

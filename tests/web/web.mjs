@@ -67,7 +67,7 @@ const status_text = (page) => page.evaluate(() => document.getElementById('statu
 async function wait_for_status(page, want) {
     try {
         await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('status').textContent),
-            want.source, {timeout: 15000, polling: 20});
+            want.source, {timeout: WAIT_MS, polling: 20});
     } catch {
         fail(`the status line says "${await status_text(page)}", not ${want}`);
     }
@@ -394,7 +394,7 @@ const cases = {
         if (live !== 'polite') fail(`the messages are not a live region: ${live}`);
         await page.keyboard.press('<');
         await page.waitForFunction(() => [...document.querySelectorAll('#panel_messages li')]
-            .some((li) => li.textContent === 'L1 39,11 drink healing potion'), null, {timeout: 15000})
+            .some((li) => li.textContent === 'L1 39,11 drink healing potion'), null, {timeout: WAIT_MS})
             .catch(async () => fail(`no message of the potion: ${await text('panel_messages')}`));
         const beside = await page.evaluate(() => {
             const c = document.getElementById('canvas').getBoundingClientRect();
@@ -598,7 +598,7 @@ Object.assign(cases, {
             const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
             const before = await page.evaluate(hp);
             await tap(selector);
-            await page.waitForFunction(`(${hp})() > ${before}`, null, {polling: 5, timeout: 15000});
+            await page.waitForFunction(`(${hp})() > ${before}`, null, {polling: 5, timeout: WAIT_MS});
             // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
             return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
         };
