@@ -12,8 +12,8 @@ volatile sig_atomic_t quit_signal;
 
 namespace {
 
-void (*back_end_wait)(int64_t ns, bool key_wait);
-void (*back_end_pump)(bool key_wait);
+void (*back_end_wait)(int64_t ns);
+void (*back_end_pump)();
 std::deque<RawKey> keys;
 int64_t clock_start_ns;
 // Time the clock stood still (a terminal too small to play in); the audio
@@ -40,13 +40,13 @@ int64_t tick_start_ns(int64_t tick) {
 // Input is taken in while the game sleeps, so that a key, a resize or a
 // closed window is seen even during a pause.
 void sleep_until_ns(int64_t deadline) {
-    for (int64_t now = game_ns(); now < deadline; now = game_ns()) back_end_wait(deadline - now, false);
+    for (int64_t now = game_ns(); now < deadline; now = game_ns()) back_end_wait(deadline - now);
 }
 
 // Input is taken in at every poll, even with keys queued, so that a close
 // or a hang-up behind them is acted on at once.
 bool key_waiting() {
-    back_end_pump(true);
+    back_end_pump();
     return !keys.empty();
 }
 
@@ -62,7 +62,7 @@ int64_t ticks() { return ticks_in_ns(game_ns()); }
 int64_t idle(int64_t until_tick) {
     if (!keys.empty()) return 0;
     int64_t before = game_ns();
-    back_end_wait(std::min(tick_start_ns(until_tick) - before, LONGEST_SLEEP_NS), true);
+    back_end_wait(std::min(tick_start_ns(until_tick) - before, LONGEST_SLEEP_NS));
     int64_t polls = polls_in_ns(game_ns()) - polls_in_ns(before) - 1;
     return polls > 0 ? polls : 0;
 }
@@ -72,7 +72,7 @@ void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 }  // namespace
 
-void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait)) {
+void realtime_start(void (*wait)(int64_t ns), void (*pump)()) {
     back_end_wait = wait;
     back_end_pump = pump;
     clock_start_ns = monotonic_ns();
@@ -108,7 +108,7 @@ void install_quit_signals(sigset_t* into) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void check_quit(bool, bool input_gone) {
+void check_quit(bool input_gone) {
     bool hangup = input_gone || quit_signal == SIGHUP || quit_signal == SIGTERM || quit_signal == SIGINT;
     if (hangup) devices_hangup();
     if (quit_signal) devices_shutdown();

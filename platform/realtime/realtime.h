@@ -11,9 +11,8 @@
 // Starts the game's clock and the speaker. `wait` is the back end's sleep:
 // until input comes or `ns` have passed, then it takes in what came; `pump`
 // takes in what has come without waiting. Both end the game on a hang-up or
-// a quit signal (`check_quit`), at a key wait (`key_wait`) and elsewhere
-// alike. Keys taken in go to queue_key.
-void realtime_start(void (*wait)(int64_t ns, bool key_wait), void (*pump)(bool key_wait));
+// a quit signal (`check_quit`). Keys taken in go to queue_key.
+void realtime_start(void (*wait)(int64_t ns), void (*pump)());
 // Silences the speaker and gives the audio device back.
 void realtime_stop();
 // A back end's table: its own presentation and shut-down, and the keys,
@@ -39,5 +38,5 @@ void install_quit_signals(sigset_t* into);
 // character first, at once, whatever the game was waiting for and whatever
 // keys were queued: those are thrown away. The other quit signals end the
 // game at once. The character is kept as it stands at the wait (see
-// devices_hangup); `key_wait` makes no difference any more.
-void check_quit(bool key_wait, bool input_gone);
+// devices_hangup).
+void check_quit(bool input_gone);

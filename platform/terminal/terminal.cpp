@@ -137,19 +137,19 @@ bool input_gone(short revents) {
 }
 
 // Sleeps until input comes, a signal arrives or `ns` have passed; ends the
-// game on a quit signal or when the terminal has gone, for some only at a key wait.
-void sleep_ns(int64_t ns, bool key_wait) {
+// game on a quit signal or when the terminal has gone.
+void sleep_ns(int64_t ns) {
     if (ns < 0) ns = 0;
     timespec timeout{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
     // A closed terminal is not watched any more: it would wake every poll at once.
     pollfd fd{input_closed ? -1 : STDIN_FILENO, POLLIN, 0};
     sigset_t normal;
     sigprocmask(SIG_BLOCK, &wake_signals, &normal);
-    check_quit(key_wait, input_closed);
+    check_quit(input_closed);
     int n = ppoll(&fd, 1, &timeout, &normal);
     sigprocmask(SIG_SETMASK, &normal, nullptr);
     if (n > 0 && input_gone(fd.revents)) input_closed = true;
-    check_quit(key_wait, input_closed);
+    check_quit(input_closed);
 }
 
 // The game needs 40 x 25 cells; until it has them it says so and waits, and
@@ -159,7 +159,7 @@ void wait_for_room() {
     int64_t since = monotonic_ns();
     while (too_small()) {
         draw_too_small();
-        sleep_ns(1000000000LL, false);
+        sleep_ns(1000000000LL);
         for (int c; (c = getch()) != ERR;) {
             if (c == 3) devices_hangup();
             if (c == KEY_RESIZE) break;
@@ -241,14 +241,14 @@ void take_input(int c) {
     // Anything else (bytes of other alphabets, keys the PC does not have) gives no key.
 }
 
-void pump(bool key_wait) {
+void pump() {
     for (int c; (c = getch()) != ERR;) take_input(c);
-    check_quit(key_wait, input_closed);
+    check_quit(input_closed);
 }
 
-void wait_for_input(int64_t ns, bool key_wait) {
-    sleep_ns(ns, key_wait);
-    pump(key_wait);
+void wait_for_input(int64_t ns) {
+    sleep_ns(ns);
+    pump();
 }
 
 

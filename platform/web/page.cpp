@@ -78,16 +78,15 @@ void show_panel() {
 void present() { present_due = true; }
 
 // A hidden or closed page, like a closed window, lets the game keep its
-// character at its next key wait.
-void pump(bool key_wait) { check_quit(key_wait, page_gone()); }
+// character at once.
+void pump() { check_quit(page_gone()); }
 
-void wait_for_input(int64_t ns, bool key_wait) {
-    // A page that was left has no time to wait: the game's clock runs on at
-    // once to its next key wait, where it keeps its character, before the
-    // browser takes the page away.
+void wait_for_input(int64_t ns) {
+    // A page that was left has no time to wait: the game's clock runs on,
+    // and the character is kept before the browser takes the page away.
     if (page_gone()) {
         clock_skip(ns);
-        pump(key_wait);
+        pump();
         return;
     }
     if (present_due) {
@@ -95,7 +94,7 @@ void wait_for_input(int64_t ns, bool key_wait) {
         show_panel();
     }
     page_sleep(static_cast<double>(ns) / 1e6);
-    pump(key_wait);
+    pump();
 }
 
 void shutdown() {

@@ -313,14 +313,14 @@ void take_event(const SDL_Event& e) {
 
 // A closed window, like a closed terminal, lets the game keep its character
 // at once; the keys pressed before it are thrown away.
-void pump(bool key_wait) {
+void pump() {
     for (SDL_Event e; SDL_PollEvent(&e);) take_event(e);
-    check_quit(key_wait, closed);
+    check_quit(closed);
 }
 
 // Sleeps in SDL until an event comes or `ns` have passed; a change of the
 // image waiting for its frame is shown on time meanwhile.
-void wait_for_input(int64_t ns, bool key_wait) {
+void wait_for_input(int64_t ns) {
     int64_t end = monotonic_ns() + ns;
     for (;;) {
         int64_t now = monotonic_ns();
@@ -333,7 +333,7 @@ void wait_for_input(int64_t ns, bool key_wait) {
             break;
         }
     }
-    pump(key_wait);
+    pump();
 }
 
 // The window goes with the process: the display server takes it down with
