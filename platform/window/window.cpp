@@ -241,23 +241,27 @@ constexpr PlainKey PLAIN_KEYS[] = {
 
 // Characters come from the text SDL makes of the keys (so that Shift and the
 // keyboard's layout are right); here the keys that give none.
-void key_down(const SDL_Keysym& k) {
+// The window's own switches act once a press: a key held, or a release the
+// display delivers late, repeats the press, which would switch them back.
+void key_down(const SDL_Keysym& k, bool repeat) {
     text_taken = false;
     bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
     if ((k.scancode == SDL_SCANCODE_RETURN && alt) || (k.scancode == SDL_SCANCODE_F11 && !(shift || ctrl || alt))) {
-        toggle_full_screen();
+        if (!repeat) toggle_full_screen();
         return;
     }
     // F12 is no key of the game's: it turns the sound off and on.
     if (k.scancode == SDL_SCANCODE_F12 && !(shift || ctrl || alt)) {
-        timeline_mute(!timeline_muted());
+        if (!repeat) timeline_mute(!timeline_muted());
         return;
     }
     // Ctrl+Tab shows and hides the side panel: the game never sees it, as
     // Ctrl gives it only with letters.
     if (k.scancode == SDL_SCANCODE_TAB && ctrl && !alt) {
-        panel_shown = !panel_shown;
-        redraw();
+        if (!repeat) {
+            panel_shown = !panel_shown;
+            redraw();
+        }
         return;
     }
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {
@@ -300,7 +304,7 @@ void text_input(const char* text) {
 void take_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: closed = true; break;
-        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_KEYDOWN: key_down(e.key.keysym, e.key.repeat != 0); break;
         case SDL_TEXTINPUT: text_input(e.text.text); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;

@@ -250,6 +250,18 @@ key_codes)
     want="keys: 119 120 97 100 187 188 189 190 191 192 193 194 195 196 muted 199 207 201 209 210 211"
     want="$want 212 222 232 144 129 9 143 13 13 8 27 1 122 65 33 64 32 72 105 44 32 53 63 sound 136 122"
     wait_for_output "$want"
+    # F12 held down, which the display repeats as if pressed again and
+    # again (as a busy machine does by delivering its release late): the
+    # sound is switched once a hold. A hold of its own length each time, so
+    # that the repeats do not always come in pairs.
+    for hold in 1 2 3 4 5 6; do
+        xdotool keydown F12
+        sleep 0.$((70 + RANDOM % 30))
+        xdotool keyup F12
+        xdotool key z
+        if [ $((hold % 2)) = 1 ]; then want="$want muted 122"; else want="$want sound 122"; fi
+        wait_for_output "$want"
+    done
     xdotool key F11
     xdotool key q
     expect_end 0
