@@ -593,12 +593,17 @@ Object.assign(cases, {
         await tap(TAP.enter);
         await wait_for_text(page, 'Hero   LVL 10');
         await answer_until(page, COMMAND_PROMPT, TAPS, tap);
-        // A turn taken shows in the hero's hit points, which its ring raises.
+        // A turn taken shows in the hero's hit points, which its ring raises
+        // as the next turn begins, or before that in what the turn asks (a
+        // monster met on the way fights first) or writes after the prompt.
         const turn = async (selector) => {
             const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
             const before = await page.evaluate(hp);
             await tap(selector);
-            await page.waitForFunction(`(${hp})() > ${before}`, null, {polling: 5, timeout: WAIT_MS});
+            await page.waitForFunction((was) => {
+                const text = Module.UTF8ToString(Module._web_screen_text());
+                return Number(text.match(/HP +(\d+)\//)[1]) > was || !/^->\s*$/.test(text.split('\n').slice(20).join('\n'));
+            }, before, {polling: 5, timeout: WAIT_MS});
             // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
             return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
         };
