@@ -542,7 +542,7 @@ TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
     testing::internal::CaptureStderr();
     audio_start(device_clock);
     ASSERT_TRUE(audio_playing());
-    ASSERT_TRUE(played_to(device_clock()));
+    EXPECT_TRUE(played_to(device_clock()));
     double seconds = play_tone(300);
     // Steps laid end to end add up exactly, however late each call comes.
     int64_t a = audio_pass(400);
@@ -567,7 +567,7 @@ TEST(AudioDevice, RestsInSilenceAndWakesForTheNextSound) {
     ASSERT_TRUE(audio_playing());
     EXPECT_TRUE(comes([] { return device_threads() == 1; }));  // SDL names its thread as it starts
     play_tone(100);
-    ASSERT_TRUE(comes([] { return device_threads() == 0; }));
+    EXPECT_TRUE(comes([] { return device_threads() == 0; }));
     EXPECT_GE(device_clock() - tone_ended, 1000 * MS);
     EXPECT_TRUE(audio_playing());
     // The disk driver starts its file again as the device opens.
