@@ -9,5 +9,5 @@ cmake --build "$build" --target karth_audio -- -j2 >/dev/null
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 g++ -std=c++20 -O2 -I"$root" "$root/bench/audio_bench.cpp" -o "$out/audio_bench" \
-    "$build/libkarth_audio.a" "$build/libkarth_core.a" $(pkg-config --cflags --libs sdl2) -lpthread
+    "$build/platform/libkarth_audio.a" "$build/platform/libkarth_host.a" "$build/libkarth_core.a" $(pkg-config --cflags --libs sdl2) -lpthread
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/stream.raw" "$out/audio_bench" "$out/stream.raw"

@@ -1,11 +1,14 @@
 // Measures the audio back end: how long a tone change takes to reach the
-// device's stream, and how fast the synthesis renders compared with real time.
-// Run through bench/audio.sh, which plays into SDL's disk audio driver.
+// device's stream, how long the first tone after a rest takes, and how fast
+// the synthesis renders compared with real time. Run through bench/audio.sh,
+// which plays into SDL's disk audio driver.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,56 @@ const auto start = std::chrono::steady_clock::now();
 const std::thread::id main_thread = std::this_thread::get_id();
 std::mutex callbacks_lock;
 std::vector<int64_t> callbacks;  // when the audio thread asked the clock: one read a buffer
+
+constexpr size_t BUFFER = SPEAKER_RATE / 200;  // what the device asks for
+
+std::vector<int64_t> fills_so_far() {
+    std::lock_guard<std::mutex> hold(callbacks_lock);
+    return callbacks;
+}
+
+// How long after each of `calls` the device played the first sample of a
+// tone, in ms: `bytes` is the disk driver's file of one opening of the
+// device, which `fills` (from the list of all) filled after the silence the
+// driver writes before the first.
+std::vector<double> latencies(const std::string& bytes, const std::vector<int64_t>& fills, size_t first_fill,
+                              const std::vector<int64_t>& calls) {
+    std::vector<int16_t> s(bytes.size() / 2);
+    for (size_t i = 0; i < s.size(); i++)
+        s[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    size_t lead = s.size() / BUFFER - (fills.size() - first_fill);
+    std::vector<double> out;
+    size_t i = 0;
+    for (int64_t call : calls) {
+        while (i < s.size() && s[i] == 0) i++;
+        if (i >= s.size() || i / BUFFER < lead) break;
+        double at = static_cast<double>(fills[first_fill + i / BUFFER - lead]) +
+                    1e9 * static_cast<double>(i % BUFFER) / SPEAKER_RATE;
+        out.push_back((at - static_cast<double>(call)) / 1e6);
+        // The tone ends where a millisecond of silence starts (a sample on
+        // its way through zero may be 0 too).
+        for (size_t zeros = 0; i < s.size() && zeros < 48; i++) zeros = s[i] == 0 ? zeros + 1 : 0;
+    }
+    return out;
+}
+
+std::string slurp(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+    if (ms.empty()) {
+        std::printf("%s: none found\n", what);
+        return;
+    }
+    double worst = 0, sum = 0;
+    for (double m : ms) {
+        worst = std::max(worst, m);
+        sum += m;
+    }
+    std::printf("%s: mean %.1f ms, worst %.1f ms over %zu\n", what, sum / static_cast<double>(ms.size()), worst, ms.size());
+}
 
 int64_t clock_ns() {
     int64_t t = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
@@ -63,37 +116,35 @@ int main(int argc, char** argv) {
         audio_speaker(3416, false);
         sleep_ms(60 + i % 5);
     }
-    sleep_ms(200);
-    audio_stop();
-
-    std::ifstream in(argv[1], std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<int16_t> s(bytes.size() / 2);
-    for (size_t i = 0; i < s.size(); i++)
-        s[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-    size_t buffer = callbacks.size() > 1 ? s.size() / callbacks.size() : 0;
-    if (buffer == 0) return 1;
-    // The first sample of each tone: the device plays it this long after the call.
-    double worst = 0, sum = 0;
-    size_t found = 0, i = 0;
-    for (int64_t call : changes) {
-        while (i < s.size() && s[i] == 0) i++;
-        if (i >= s.size()) break;
-        size_t k = i / buffer;
-        double at = static_cast<double>(callbacks[k]) + 1e9 * static_cast<double>(i % buffer) / SPEAKER_RATE;
-        double latency = (at - static_cast<double>(call)) / 1e6;
-        worst = latency > worst ? latency : worst;
-        sum += latency;
-        found++;
-        while (i < s.size() && s[i] != 0) i++;
-        // Skip the tail of the low-pass.
-        i += 48;
+    sleep_ms(1500);
+    // The device has rested since a second of silence; the disk driver
+    // starts its file again each time the speaker wakes the device.
+    std::vector<double> ordinary = latencies(slurp(argv[1]), fills_so_far(), 0, changes), woken, woke;
+    size_t fills_resting = 0;
+    for (int i = 0; i < 5; i++) {
+        size_t first_fill = fills_so_far().size();
+        int64_t call = clock_ns();
+        audio_speaker(3416, true);
+        sleep_ms(100);
+        audio_speaker(3416, false);
+        sleep_ms(1200);
+        size_t rested = fills_so_far().size();
+        sleep_ms(300 + 37 * i);
+        fills_resting += fills_so_far().size() - rested;
+        std::vector<int64_t> fills = fills_so_far();
+        std::vector<double> ms = latencies(slurp(argv[1]), fills, first_fill, {call});
+        woken.insert(woken.end(), ms.begin(), ms.end());
+        if (first_fill < fills.size()) woke.push_back(static_cast<double>(fills[first_fill] - call) / 1e6);
     }
-    double buffer_ms = 1e3 * static_cast<double>(buffer) / SPEAKER_RATE;
-    std::printf("buffer: %zu samples (%.1f ms)\n", buffer, buffer_ms);
-    std::printf("tone change to stream: mean %.1f ms, worst %.1f ms over %zu changes\n", sum / static_cast<double>(found),
-                worst, found);
-    std::printf("with one more buffer queued in the device: worst %.1f ms\n", worst + buffer_ms);
+    audio_stop();
+    if (ordinary.empty()) return 1;
+    double buffer_ms = 1e3 * BUFFER / SPEAKER_RATE;
+    std::printf("buffer: %zu samples (%.1f ms)\n", BUFFER, buffer_ms);
+    report("tone change to stream", ordinary);
+    report("first tone after a rest to the device's first fill", woke);
+    report("first tone after a rest to stream", woken);
+    std::printf("(with one more buffer queued in the device: %.1f ms more)\n", buffer_ms);
+    std::printf("fills while the device rested: %zu\n", fills_resting);
     // The title tune's lowest note is value 570; value 0 (18 Hz) has the most harmonics.
     std::printf("render time per second of sound: value 570 %.2f ms, value 0 %.2f ms (a buffer lasts %.1f ms)\n",
                 1e3 * render_cost(570 * 8, 1), 1e3 * render_cost(TICK_CYCLES, 1), buffer_ms);

@@ -23,7 +23,7 @@ struct Change {
 constexpr int64_t FOLLOW_CYCLES = TIMER_HZ / 200;
 
 int64_t (*clock_ns)();
-bool device_open;
+std::atomic<bool> device_open;  // set by the device's opener, read by the game's calls
 int rate;
 int buffer;
 // The device renders this far behind the game clock, so that a change made
@@ -38,8 +38,11 @@ int64_t held_until = LLONG_MIN / 2;  // end of the last step, in cycles
 
 // The device's own state.
 std::optional<SquareSynth> synth;
-int64_t position;  // the next sample to render, counted on the game clock
+constexpr int64_t FAR_OFF = LLONG_MIN / 2;
+int64_t position;  // the next sample to render, counted on the game clock; FAR_OFF before the first
 double drift;      // how far ahead of the clock the device runs, on average, in samples
+bool gate;         // the speaker sounds
+bool late;         // behind the clock for the sound that woke the device
 std::vector<Change> due;
 
 int64_t cycles_now() {
@@ -66,16 +69,22 @@ void timeline_open(int samples_a_second, int buffer_samples) {
     max_skew = std::max<int64_t>(rate / 25, 4 * buffer);
     synth.emplace(rate);
     synth->set(TICK_CYCLES, false);
-    position = LLONG_MIN / 2;  // far off: the first buffer catches up with the clock
+    position = FAR_OFF;  // the first buffer catches up with the clock
     drift = 0;
-    std::lock_guard<std::mutex> hold(pending_lock);
-    pending.clear();
+    gate = late = false;
     device_open = true;
 }
 
 void timeline_close() {
     device_open = false;
     synth.reset();
+    std::lock_guard<std::mutex> hold(pending_lock);
+    pending.clear();
+}
+
+bool timeline_waiting() {
+    std::lock_guard<std::mutex> hold(pending_lock);
+    return !pending.empty();
 }
 
 void timeline_speaker(uint32_t divisor, bool on) {
@@ -92,6 +101,7 @@ int64_t timeline_pass(int64_t cycles) {
 
 void timeline_fill(int16_t* out, size_t samples) {
     int64_t n = static_cast<int64_t>(samples);
+    bool first_fill = position == FAR_OFF;
     // The device's clock and the game's drift apart slowly, and fills come
     // unevenly: follow the average, a buffer at a time.
     int64_t skew = position - (sample_at(cycles_now(), TIMER_HZ, rate) - lag);
@@ -99,14 +109,20 @@ void timeline_fill(int16_t* out, size_t samples) {
     if (skew < -max_skew || skew > max_skew) {
         position -= skew;
         drift = 0;
-    } else if (drift < -buffer / 2 || drift > buffer / 2) {
+        late = false;
+    } else if (!late && (drift < -buffer / 2 || drift > buffer / 2)) {
         position -= std::lround(drift);
         drift = 0;
     }
-    int64_t end = position + n;
     due.clear();
+    int64_t end;
     {
         std::lock_guard<std::mutex> hold(pending_lock);
+        if (first_fill && !pending.empty() && sample_at(pending[0].cycle, TIMER_HZ, rate) < position) {
+            position = sample_at(pending[0].cycle, TIMER_HZ, rate);
+            late = true;
+        }
+        end = position + n;
         size_t taken = 0;
         while (taken < pending.size() && sample_at(pending[taken].cycle, TIMER_HZ, rate) < end) taken++;
         due.assign(pending.begin(), pending.begin() + static_cast<long>(taken));
@@ -120,6 +136,8 @@ void timeline_fill(int16_t* out, size_t samples) {
             at = s;
         }
         synth->set(c.divisor, c.on);
+        if (gate && !c.on) late = false;
+        gate = c.on;
     }
     synth->render(out + (at - position), static_cast<size_t>(end - at));
     position = end;

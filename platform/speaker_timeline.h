@@ -9,10 +9,15 @@
 // The game clock the changes are laid on, read by the fill too; with no
 // device open the steps keep their timing all the same.
 void timeline_start(int64_t (*now_ns)());
-// The device is open: it plays `rate` samples a second, `buffer_samples` at a fill.
+// The device is open: it plays `rate` samples a second, `buffer_samples` at a
+// fill. A device opened again after a rest plays the changes that wait from
+// the first, however long it took to open, a little late rather than cut; it
+// catches up with the clock when the speaker next goes quiet.
 void timeline_open(int rate, int buffer_samples);
 // The device is gone: the speaker's changes are no longer kept.
 void timeline_close();
+// Changes wait for the device.
+bool timeline_waiting();
 // The speaker's divisor and gate from now on.
 void timeline_speaker(uint32_t divisor, bool on);
 // The speaker sounds for `cycles` more timer cycles; gives the clock time

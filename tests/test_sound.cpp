@@ -8,6 +8,9 @@
 #include <iterator>
 #include <numbers>
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +63,12 @@ uint32_t le(const std::string& s, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; i--) v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
     return v;
+}
+
+// The first sample from `from` on that is not silent.
+size_t first_sound(const std::vector<int16_t>& s, size_t from) {
+    while (from < s.size() && s[from] == 0) from++;
+    return from;
 }
 
 std::vector<int16_t> samples_of(const std::string& bytes, size_t from) {
@@ -460,9 +469,69 @@ TEST(Wav, EverySoundIsTheHarmonicsSummedWithinAThousandthOfFullScale) {
 }
 
 namespace {
+constexpr int64_t MS = 1000000;
 std::chrono::steady_clock::time_point test_start = std::chrono::steady_clock::now();
 int64_t test_clock() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - test_start).count();
+}
+
+// The clock of the tests that play to a device: it moves on a buffer's time
+// at each fill, so that the device is never behind it, however slowly the
+// machine runs the fills, and what it plays is exact.
+const std::thread::id test_thread = std::this_thread::get_id();
+std::atomic<int64_t> device_ns;
+int64_t device_clock() {
+    if (std::this_thread::get_id() != test_thread) return device_ns.fetch_add(5 * MS);
+    return device_ns;
+}
+
+// Polls for `done` until a deadline that a loaded machine keeps too.
+template <class Done>
+bool comes(Done done) {
+    for (int64_t deadline = test_clock() + 20000 * MS; test_clock() < deadline;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The device has played the clock up to `t`: a fill plays from a buffer and
+// a half behind the clock.
+bool played_to(int64_t t) {
+    return comes([t] { return device_ns >= t + 8 * MS; });
+}
+
+// The threads SDL runs for audio devices.
+int device_threads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (slurp(task.path() / "comm").starts_with("SDLAudio")) n++;
+    return n;
+}
+
+int64_t tone_ended;  // on the device's clock
+
+// Plays a tone of 3416 on the device for `ms` of its clock; gives how long
+// it sounded, in seconds.
+double play_tone(int64_t ms) {
+    int64_t on = device_clock();
+    audio_speaker(3416, true);
+    EXPECT_TRUE(played_to(on + ms * MS));
+    int64_t off = tone_ended = device_clock();
+    audio_speaker(3416, false);
+    EXPECT_TRUE(played_to(off + 2 * MS));  // and the low-pass's tail
+    return static_cast<double>(off - on) / 1e9;
+}
+
+// The stretch from the first sound to the last of the stream the disk driver wrote.
+void expect_tone(const std::string& path, double seconds) {
+    std::vector<int16_t> s = samples_of(slurp(path), 0);
+    std::remove(path.c_str());
+    size_t first = first_sound(s, 0), last = s.size();
+    while (last > first && s[last - 1] == 0) last--;
+    ASSERT_GT(last, first);
+    EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, seconds, 0.002);
+    EXPECT_NEAR(pitch(s, first, last), 349.3, 3.5);
 }
 }  // namespace
 
@@ -471,32 +540,43 @@ TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     testing::internal::CaptureStderr();
-    audio_start(test_clock);
+    audio_start(device_clock);
     ASSERT_TRUE(audio_playing());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    audio_speaker(3416, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    audio_speaker(3416, false);
+    EXPECT_TRUE(played_to(device_clock()));
+    double seconds = play_tone(300);
     // Steps laid end to end add up exactly, however late each call comes.
     int64_t a = audio_pass(400);
     int64_t b = audio_pass(400);
     EXPECT_NEAR(static_cast<double>(b - a), 400e9 / TIMER_HZ, 1.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     audio_stop();
     EXPECT_FALSE(audio_playing());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    std::vector<int16_t> s = samples_of(slurp(path), 0);
-    std::remove(path.c_str());
-    size_t first = 0, last = 0;
-    for (size_t i = 0; i < s.size(); i++)
-        if (s[i] != 0) {
-            if (first == 0) first = i;
-            last = i;
-        }
-    ASSERT_GT(last, first);
-    // A loaded machine may slow the disk driver down: the stream then skips to keep up.
-    EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, 0.3, 0.15);
-    EXPECT_NEAR(pitch(s, first, last), 349.3, 3.5);
+    expect_tone(path, seconds);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// After a second of silence the device rests, closed, its thread gone; the
+// speaker's next sound opens it again and is played.
+TEST(AudioDevice, RestsInSilenceAndWakesForTheNextSound) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_rest.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    testing::internal::CaptureStderr();
+    audio_start(device_clock);
+    ASSERT_TRUE(audio_playing());
+    EXPECT_TRUE(comes([] { return device_threads() == 1; }));  // SDL names its thread as it starts
+    play_tone(100);
+    EXPECT_TRUE(comes([] { return device_threads() == 0; }));
+    EXPECT_GE(device_clock() - tone_ended, 1000 * MS);
+    EXPECT_TRUE(audio_playing());
+    // The disk driver starts its file again as the device opens.
+    double seconds = play_tone(200);
+    EXPECT_EQ(device_threads(), 1);
+    audio_stop();
+    EXPECT_EQ(device_threads(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expect_tone(path, seconds);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }
@@ -547,4 +627,62 @@ TEST(Timeline, MutedPlaysSilenceAndTheSoundComesBack) {
     }
     timeline_speaker(3416, false);
     timeline_close();
+}
+
+namespace {
+// A rest and a wake of the device, on the virtual clock: a tone and a
+// second of silence, the device closed; then two sounds 200 ms apart, the
+// first of which opens it again. Its first fill comes `late` samples after
+// the one in time for the first step; what it plays from there.
+std::vector<int16_t> played_after_a_wake(int64_t late) {
+    constexpr int BUFFER = SPEAKER_RATE / 200;
+    auto middle_of_sample = [](int64_t k) { return (2 * k + 1) * 1000000000LL / (2 * SPEAKER_RATE); };
+    std::vector<int16_t> out(BUFFER), played;
+    virtual_ns = 0;
+    timeline_start(virtual_clock);
+    timeline_open(SPEAKER_RATE, BUFFER);
+    timeline_speaker(3416, true);
+    for (; virtual_ns < 1200000000; virtual_ns += 5000000) {
+        if (virtual_ns == 100000000) timeline_speaker(3416, false);
+        timeline_fill(out.data(), out.size());
+    }
+    struct Step {
+        int64_t ms;
+        uint32_t divisor;
+        bool on;
+    };
+    const Step steps[] = {{2000, 3416, true}, {2040, 2872, true}, {2080, 2872, false}, {2280, 3416, true}, {2300, 3416, false}};
+    virtual_ns = steps[0].ms * 1000000;
+    timeline_speaker(steps[0].divisor, steps[0].on);
+    timeline_open(SPEAKER_RATE, BUFFER);
+    size_t next = 1;
+    for (int64_t fill = 2 * SPEAKER_RATE + 3 * BUFFER / 2 + late; played.size() < SPEAKER_RATE / 2; fill += BUFFER) {
+        for (; next < std::size(steps) && steps[next].ms * 1000000 <= middle_of_sample(fill); next++) {
+            virtual_ns = steps[next].ms * 1000000;
+            timeline_speaker(steps[next].divisor, steps[next].on);
+        }
+        virtual_ns = middle_of_sample(fill);
+        timeline_fill(out.data(), out.size());
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    timeline_close();
+    return played;
+}
+
+}  // namespace
+
+// However long the device takes to open again, the sound that woke it is
+// played whole from its first step, a little late; once the speaker is quiet
+// the device is back in time.
+TEST(Timeline, ADeviceWokenLatePlaysTheWholeSoundThenCatchesUp) {
+    constexpr int64_t LATE = SPEAKER_RATE / 50;  // 20 ms
+    std::vector<int16_t> in_time = played_after_a_wake(0), late = played_after_a_wake(LATE);
+    const size_t first_ends = SPEAKER_RATE * 80 / 1000, second = SPEAKER_RATE * 280 / 1000;
+    EXPECT_NEAR(pitch(in_time, 0, first_ends / 2), 349.3, 3.5);
+    EXPECT_NEAR(pitch(in_time, first_ends / 2, first_ends), 415.4, 4.2);
+    for (size_t i = 0; i < first_ends; i++) ASSERT_EQ(late[i], in_time[i]) << i;
+    EXPECT_NEAR(static_cast<double>(first_sound(in_time, first_ends + 100)), second, 2);
+    size_t late_second = first_sound(late, first_ends + 100);
+    EXPECT_GE(late_second + LATE, second);
+    EXPECT_LE(late_second + LATE, second + SPEAKER_RATE / 400);  // within half a buffer
 }
