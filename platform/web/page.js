@@ -37,7 +37,7 @@ Module.karth = (function () {
     messages.port1.onmessage = () => wake();
     let sleeping = null, timer = 0;  // the game's wait: how to wake it, its timer
     let ended = false;
-    let audio_wanted = false, audio = null, audio_node = null, quiet_fills = 0;
+    let audio_wanted = false, audio = null, audio_node = null, quiet_fills = 0, resting = false;
     let muted = localStorage.getItem(SOUND_OFF) !== null;
 
     function draw() {
@@ -216,7 +216,10 @@ Module.karth = (function () {
                 quiet = quiet && out[i] === 0;
             }
             quiet_fills = quiet ? quiet_fills + 1 : 0;
-            if (quiet_fills >= QUIET_FILLS && audio.state === 'running') audio.suspend();
+            if (quiet_fills >= QUIET_FILLS && !resting) {
+                resting = true;
+                audio.suspend();
+            }
         };
         audio_node.connect(audio.destination);
         Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
@@ -317,9 +320,15 @@ Module.karth = (function () {
             return Math.max(2, Math.min(MAP_ROWS, Math.floor(panel_map.clientHeight / line)));
         },
         audio_wanted() { audio_wanted = true; },
+        // The speaker sounds: a resting audio wakes, even one still going to
+        // rest, and plays the sound from its first step, however long the
+        // browser takes to resume it.
         audio_sounds() {
             quiet_fills = 0;
-            if (audio.state === 'suspended') audio.resume();
+            if (!resting) return;
+            resting = false;
+            Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
+            audio.resume();
         },
         audio_close() {
             if (!audio) return;
