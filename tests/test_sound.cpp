@@ -533,14 +533,21 @@ void expect_tone(const std::string& path, double seconds) {
     EXPECT_NEAR(static_cast<double>(last - first) / SPEAKER_RATE, seconds, 0.002);
     EXPECT_NEAR(pitch(s, first, last), 349.3, 3.5);
 }
-}  // namespace
 
-TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
-    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_disk.raw";
+// The device on SDL's disk driver, writing into FILE of the build's folder,
+// with its error output caught; gives the file's path.
+std::string start_disk_device(const char* file) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/" + file;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     testing::internal::CaptureStderr();
     audio_start(device_clock);
+    return path;
+}
+}  // namespace
+
+TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
+    std::string path = start_disk_device("test_sound_disk.raw");
     ASSERT_TRUE(audio_playing());
     EXPECT_TRUE(played_to(device_clock()));
     double seconds = play_tone(300);
@@ -559,11 +566,7 @@ TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
 // After a second of silence the device rests, closed, its thread gone; the
 // speaker's next sound opens it again and is played.
 TEST(AudioDevice, RestsInSilenceAndWakesForTheNextSound) {
-    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_rest.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    testing::internal::CaptureStderr();
-    audio_start(device_clock);
+    std::string path = start_disk_device("test_sound_rest.raw");
     ASSERT_TRUE(audio_playing());
     EXPECT_TRUE(comes([] { return device_threads() == 1; }));  // SDL names its thread as it starts
     play_tone(100);
