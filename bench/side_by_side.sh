@@ -7,8 +7,9 @@
 # 1600 x 1200 Xvfb, the terminal in tmux, the page in headless Chromium.
 # "Tune playing" plays to SDL's dummy audio driver, which takes the sound as
 # a device would, so that the synthesis is counted; the page's audio opens at
-# a key that is none of the game's. The machine's other work shows in the
-# spread: run it on a quiet machine.
+# a key that is none of the game's. The first row is the floor under those:
+# a program that only wakes every 5 ms, as the audio device does. The
+# machine's other work shows in the spread: run it on a quiet machine.
 # Usage: RUNS=3 SPAN=10 bench/side_by_side.sh [BUILD_DIR]   (default: build;
 # it needs dungeon_bw, dungeon_col, tests/x_window and tests/make_hero built
 # there, and builds build-web/ if it is not there)
@@ -29,6 +30,13 @@ SPAN=$span
 high_water() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 
 table_head
+
+# The floor: a program that only wakes as often as the audio device does.
+g++ -std=c++20 -O2 "$root/bench/wake_floor.cpp" -o "$work/wake_floor" || { echo "cannot build the floor" >&2; exit 1; }
+"$work/wake_floor" &
+floor=$!
+row floor "waking every 5 ms, nothing else" "$floor"
+kill $floor
 
 # The terminal, without and with an audio device.
 launcher="env SDL_AUDIODRIVER=none" start_in_pane 80 25 "$build/dungeon_bw"
