@@ -85,10 +85,9 @@ void panel_set_commands(const char* keys, const char* const* words) {
     panel.command_words = words;
 }
 
-// The screen does not change while the game waits: the keys are read off
-// it only when a host shows them.
-// The keys change when a wait begins and ends, often with nothing new on the
-// screen: the hosts are asked to draw again, as for a change of the screen.
+// The keys are read off the screen only when a host shows them. They change
+// when a wait begins and ends, often with nothing new on the screen: the
+// hosts are asked to draw again, as for a change of the screen.
 void panel_key_wait() {
     if (panel.waiting) return;
     panel.waiting = panel.keys_due = true;
