@@ -82,9 +82,9 @@ void timeline_close() {
     pending.clear();
 }
 
-bool timeline_waiting() {
+size_t timeline_waiting() {
     std::lock_guard<std::mutex> hold(pending_lock);
-    return !pending.empty();
+    return pending.size();
 }
 
 void timeline_speaker(uint32_t divisor, bool on) {
@@ -92,6 +92,14 @@ void timeline_speaker(uint32_t divisor, bool on) {
     Change c{stamp(), divisor, on};
     std::lock_guard<std::mutex> hold(pending_lock);
     pending.push_back(c);
+    // A device that opens after more than a second starts at the clock, not
+    // at what it missed: what waits longer goes, the last of it standing for
+    // the speaker as it was a second ago.
+    int64_t keep_from = c.cycle - TIMER_HZ;
+    size_t gone = 0;
+    while (gone + 1 < pending.size() && pending[gone + 1].cycle <= keep_from) gone++;
+    pending.erase(pending.begin(), pending.begin() + static_cast<long>(gone));
+    pending.front().cycle = std::max(pending.front().cycle, keep_from);
 }
 
 int64_t timeline_pass(int64_t cycles) {

@@ -16,8 +16,9 @@ void timeline_start(int64_t (*now_ns)());
 void timeline_open(int rate, int buffer_samples);
 // The device is gone: the speaker's changes are no longer kept.
 void timeline_close();
-// Changes wait for the device.
-bool timeline_waiting();
+// How many changes wait for the device: those of the last second at the
+// most, when it is shut (resting, and it would not open again).
+size_t timeline_waiting();
 // The speaker's divisor and gate from now on.
 void timeline_speaker(uint32_t divisor, bool on);
 // The speaker sounds for `cycles` more timer cycles; gives the clock time

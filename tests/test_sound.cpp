@@ -689,3 +689,18 @@ TEST(Timeline, ADeviceWokenLatePlaysTheWholeSoundThenCatchesUp) {
     EXPECT_GE(late_second + LATE, second);
     EXPECT_LE(late_second + LATE, second + SPEAKER_RATE / 400);  // within half a buffer
 }
+
+// A device that stays shut while the speaker plays on (resting, and it would
+// not open again) keeps only the last second of the changes it missed.
+TEST(Timeline, ADeviceShutALongWhileKeepsOnlyItsLastSecond) {
+    virtual_ns = 0;
+    timeline_start(virtual_clock);
+    timeline_open(SPEAKER_RATE, SPEAKER_RATE / 200);
+    for (int step = 0; step < 1200; step++) {  // a minute, twenty changes a second
+        virtual_ns = step * 50000000LL;
+        timeline_speaker(step % 2 ? 2872 : 3416, true);
+    }
+    EXPECT_GE(timeline_waiting(), 20u);
+    EXPECT_LE(timeline_waiting(), 21u);
+    timeline_close();
+}

@@ -81,7 +81,7 @@ void keep() {
         // A change that came while the device closed wakes it again at once;
         // a device that will not open again is tried at the next one.
         resting = device == 0;
-        if (!wake) sounded = timeline_waiting();
+        if (!wake) sounded = timeline_waiting() > 0;
     }
 }
 
