@@ -272,9 +272,12 @@ panel)
     # the game waits for, the messages, the map walked; Ctrl+Tab hides it,
     # the picture centred again, and shows it again.
     screen=1920x1080 text_at=left hero_in_dungeon
+    # The panel's text without blanks or line ends, so that a message that
+    # runs on into a second line reads as one.
+    panel_shows() { "$xwin" panel "$win" | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
     wait_panel() {
         local deadline=$((SECONDS + patience))
-        until "$xwin" panel "$win" | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
+        until panel_shows "$1"; do
             [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$1\"; it shows:
 $("$xwin" panel "$win")"
             sleep 0.1
@@ -282,15 +285,21 @@ $("$xwin" panel "$win")"
     }
     [ "$(geometry)" = 1920x960 ] || fail "the window opened at $(geometry), not 1920x960"
     # The hero at the start place, a wall on its east side; the message the
-    # game waits under, whatever it met, written there.
+    # game waits under, whatever it met, written there too: both read again
+    # until they agree, as the game goes on by itself after five seconds.
     wait_panel "level 1 map: this run only, not stored"
     wait_panel "X█"
-    message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
-    case $message in
-    "->") wait_panel "keys now: w north a west d east x south s stay" ;;  # nothing met: the command keys
-    "") fail "no message at the key wait" ;;
-    *) wait_panel "L1 39,11 $message" ;;
-    esac
+    deadline=$((SECONDS + patience))
+    until message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
+        case $message in
+        "->") want="keys now: w north a west d east x south s stay" ;;  # nothing met: the command keys
+        *) want="L1 39,11 $message" ;;
+        esac
+        [ -n "$message" ] && panel_shows "$want"; do
+        [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$want\"; it shows:
+$("$xwin" panel "$win")"
+        sleep 0.1
+    done
     xdotool key ctrl+Tab
     text_at= wait_for "Hero LVL 10"
     [ -z "$("$xwin" panel "$win" | grep -F 'keys now')" ] || fail "Ctrl+Tab left the panel"
