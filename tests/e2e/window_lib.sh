@@ -59,10 +59,17 @@ $("$xwin" text "$win" ${text_at:-})"
 start_openbox() {
     need openbox
     need xprop
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    local deadline=$((SECONDS + patience))
+    local deadline=$((SECONDS + patience)) openbox_pid=
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        [ $SECONDS -lt $deadline ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+        [ $SECONDS -lt $deadline ] ||
+            fail "openbox did not start ($(kill -0 $xvfb 2>/dev/null && echo "Xvfb runs" || echo "Xvfb is gone")): $(cat "$work/openbox.log")"
+        # One that could not open the display (it happened once, on a loaded
+        # machine) is started again; should the server be gone, the failure
+        # says so.
+        if [ -z "$openbox_pid" ] || ! kill -0 $openbox_pid 2>/dev/null; then
+            openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+            openbox_pid=$!
+        fi
         sleep 0.05
     done
 }
