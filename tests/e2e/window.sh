@@ -195,9 +195,10 @@ keep_close | keep_sigterm | keep_sighup)
 keep_close_keys_queued | keep_sigterm_keys_queued)
     # Forty keys typed ahead, each of which the stairway's question at the
     # start place (or the command prompt) refuses with a flash of a third of
-    # a second: a close or
-    # SIGTERM throws them away, and the hero is stored and the program gone
-    # within a second.
+    # a second: a close or SIGTERM throws them away, and the hero is stored
+    # and the program gone in far less than the 13 s the refusals would
+    # take. The bound, 6 s, leaves room for a loaded machine: the sanitizer
+    # build, beside two other test runs, took up to 2.7 s.
     hero_in_dungeon
     wait_for "stay on the same level?"
     xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
@@ -221,7 +222,7 @@ $("$xwin" text "$win")"
         sleep 0.01
     done
     took_ms=$((($(date +%s%N) - start) / 1000000))
-    [ "$took_ms" -lt 1000 ] || fail "the program ended $took_ms ms after the end was asked for"
+    [ "$took_ms" -lt 6000 ] || fail "the program ended $took_ms ms after the end was asked for"
     expect_end 0
     [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
     [ "$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')" = " 39 11" ] || fail "Hero.plr has the hero elsewhere"
