@@ -171,7 +171,15 @@ new_character)
     wait_for "your name, noble sire?"
     xdotool type Brannox
     xdotool key BackSpace c Return
-    wait_for "BrannocLVL 1"
+    # Ctrl-C as the character goes down into the dungeon, before a monster
+    # can meet it: one killed at once is rightly not stored. Should a busy
+    # machine show the dungeon first, Ctrl-C comes there.
+    deadline=$((SECONDS + patience))
+    until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'beware|BrannocLVL 1'; do
+        [ $SECONDS -lt $deadline ] || fail "the character never went down; the window shows:
+$("$xwin" text "$win")"
+        sleep 0.05
+    done
     xdotool key ctrl+c
     expect_end 0
     [ "$(ls -A)" = Brannoc.plr ] || fail "Ctrl-C left $(ls -A)"
