@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/panel/panel.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/random_keys.h"
+#include "platform/headless/scratch_dir.h"
 
 // Branwen made as in the golden first descent, kept on level 1 at the start
 // place (39, 11), a stairway, where the prompt for the next command waits.
@@ -113,6 +119,15 @@ TEST(Panel, MessagesKeepAFightInOrder) {
     }
     // The panel dump shows the newest: the jewels taken.
     EXPECT_NE(r.output.find("L1 40,12 it's worth 484 gold"), std::string::npos) << r.output;
+    // On a narrow panel the messages run on into lines of their own; none
+    // is shown by its tail alone, however many rows the panel has.
+    for (int rows = 16; rows < 40; rows++) {
+        std::vector<std::string> lines = panel_make_lines(14, rows);
+        auto heading = std::find(lines.begin(), lines.end(), "messages:");
+        ASSERT_NE(heading, lines.end());
+        ASSERT_NE(heading + 1, lines.end());
+        EXPECT_EQ(heading[1].substr(0, 1), "L") << rows << " rows: " << testing::PrintToString(lines);
+    }
 }
 
 TEST(Panel, KeysNameWhatThePromptTakes) {
@@ -147,4 +162,50 @@ TEST(Panel, LevelChangeShowsTheNewMapAndKeepsTheOld) {
     std::string map = panels[1].substr(panels[1].find("level 1 map"));
     EXPECT_EQ(std::count(map.begin(), map.end(), 'X'), 1) << map;
     EXPECT_EQ(std::count(map.begin(), map.end(), '.'), 4) << map;
+}
+
+namespace {
+// A host that shows the panel, as the window does, at every frame: what it
+// is given is compared with the panel made anew.
+int frames, stale;
+std::string first_stale;
+void present_with_panel() {
+    headless_backend.present();
+    frames++;
+    const std::vector<std::string>& shown = panel_lines(44, 40);
+    std::vector<std::string> anew = panel_make_lines(44, 40);
+    if (shown != anew && stale++ == 0)
+        first_stale = "shown:\n" + testing::PrintToString(shown) + "\nmade anew:\n" + testing::PrintToString(anew);
+}
+}  // namespace
+
+// The lines the hosts are given are kept from one frame to the next while
+// nothing they are made from changes: never once stale, in the golden games
+// and in random ones of both builds.
+TEST(Panel, LinesKeptBetweenFramesAreTheLinesMadeAnew) {
+    namespace fs = std::filesystem;
+    Backend host = headless_backend;
+    host.present = present_with_panel;
+    frames = stale = 0;
+    auto play = [&](std::vector<ScriptEvent> events, bool colour) {
+        ScratchDir scratch{"panel", fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"};
+        if (colour)
+            for (const auto& e : fs::directory_iterator(fs::path(KARTH_SOURCE_DIR) / "tests" / "pictures"))
+                if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
+        run_events(std::move(events), &host, colour);
+    };
+    for (bool colour : {false, true}) {
+        fs::path games = fs::path(KARTH_SOURCE_DIR) / "tests" / "golden" / (colour ? "colour" : "");
+        for (const auto& e : fs::directory_iterator(games)) {
+            if (e.path().extension() != ".keys") continue;
+            std::ifstream keys(e.path());
+            std::vector<ScriptEvent> events;
+            std::string error;
+            ASSERT_TRUE(parse_script(keys, colour, &events, &error)) << e.path() << ": " << error;
+            play(std::move(events), colour);
+        }
+        for (uint64_t game = 0; game < 40; game++) play(random_keys(7, game, 300).events, colour);
+    }
+    EXPECT_EQ(stale, 0) << "of " << frames << " frames; the first:\n" << first_stale;
+    EXPECT_GT(frames, 5000);
 }

@@ -66,23 +66,33 @@ PlaceSeen& place_here(int dy = 0, int dx = 0) {
 
 bool is_letter(const ScreenCell& c) { return std::isalpha(c.code) != 0; }
 
+// Changes of the panel's own records; a reset does not set it back, so that
+// lines made before a reset are never taken for lines made after it.
+uint64_t changes;
+
 }  // namespace
 
 void panel_reset() {
     panel = Panel{};
     for (Origin& o : origin) o.set = false;
+    changes++;
 }
 
 void panel_begin_play() {
     panel.levels.clear();
     panel.in_play = true;
+    changes++;
 }
 
-void panel_end_play() { panel.in_play = false; }
+void panel_end_play() {
+    panel.in_play = false;
+    changes++;
+}
 
 void panel_set_commands(const char* keys, const char* const* words) {
     panel.command_keys = keys;
     panel.command_words = words;
+    changes++;
 }
 
 // The keys are read off the screen only when a host shows them. They change
@@ -92,10 +102,14 @@ void panel_key_wait() {
     if (panel.waiting) return;
     panel.waiting = panel.keys_due = true;
     screen.dirty = true;
+    changes++;
 }
 
 void panel_key_taken() {
-    if (panel.waiting) screen.dirty = true;
+    if (panel.waiting) {
+        screen.dirty = true;
+        changes++;
+    }
     panel.waiting = panel.keys_due = false;
     panel.keys.clear();
 }
@@ -132,10 +146,13 @@ const std::vector<std::string>& panel_keys() {
 void panel_row_written(int row) {
     if (row < MESSAGE_TOP || row >= SCREEN_ROWS || !panel.in_play) return;
     Origin& o = origin[row - MESSAGE_TOP];
-    if (!o.set) o = {true, gs.ch.dungeon_level, gs.ch.pos_y, gs.ch.pos_x};
+    if (o.set) return;
+    o = {true, gs.ch.dungeon_level, gs.ch.pos_y, gs.ch.pos_x};
+    changes++;
 }
 
 void panel_messages_leave(int top, int bottom) {
+    changes++;
     for (int r = std::max(top, MESSAGE_TOP); r <= bottom && r < SCREEN_ROWS; r++) keep(r);
     // The rows that scrolled out take their places with them.
     if (top == MESSAGE_TOP && bottom == MESSAGE_TOP) {
@@ -148,15 +165,18 @@ void panel_saw_place(const uint8_t side[4]) {
     PlaceSeen& p = place_here();
     p.walked = true;
     for (int i = 0; i < 4; i++) p.side[i] = side[i];
+    changes++;
 }
 
 void panel_saw_feature(char mark) {
     if (mark != ' ') place_here().mark = mark;
+    changes++;
 }
 
 void panel_saw_star(int dy, int dx) {
     PlaceSeen& p = place_here(dy, dx);
     if (!p.mark) p.mark = '*';
+    changes++;
 }
 
 std::string panel_message_line(const PanelMessage& m) {
@@ -232,9 +252,62 @@ void add_map(std::vector<std::string>& out, int cols, int rows) {
     }
 }
 
+// The lines last made for a size, and what they were made from: the
+// panel's records, where the player stood and the message rows of the
+// screen. Hosts ask for them at every frame they show, mostly unchanged.
+struct Kept {
+    bool made = false;
+    int cols, rows;
+    uint64_t changes;
+    int16_t level, y, x;
+    ScreenCell message_rows[SCREEN_ROWS - MESSAGE_TOP][SCREEN_COLS];
+    std::vector<std::string> lines;
+};
+Kept whole, map_alone;
+
+template <typename Make>
+const std::vector<std::string>& kept(Kept& k, int cols, int rows, Make make) {
+    bool same = k.made && k.cols == cols && k.rows == rows && k.changes == changes &&
+                k.level == gs.ch.dungeon_level && k.y == gs.ch.pos_y && k.x == gs.ch.pos_x;
+    for (int r = MESSAGE_TOP; same && r < SCREEN_ROWS; r++)
+        for (int c = 0; same && c < SCREEN_COLS; c++) {
+            const ScreenCell &was = k.message_rows[r - MESSAGE_TOP][c], &now = screen.cells[r][c];
+            same = was.code == now.code && was.look == now.look;
+        }
+    if (same) return k.lines;
+    k.lines = make(cols, rows);
+    k.made = true;
+    k.cols = cols;
+    k.rows = rows;
+    k.changes = changes;
+    k.level = gs.ch.dungeon_level;
+    k.y = gs.ch.pos_y;
+    k.x = gs.ch.pos_x;
+    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++)
+        for (int c = 0; c < SCREEN_COLS; c++) k.message_rows[r - MESSAGE_TOP][c] = screen.cells[r][c];
+    return k.lines;
+}
+
+std::vector<std::string> make_map_lines(int cols, int rows) {
+    std::vector<std::string> out;
+    if (!panel.in_play || rows < 1) return out;
+    char head[96];
+    std::snprintf(head, sizeof head, "level %d map: this run only, not stored",
+                  gs.ch.dungeon_level);
+    add(out, cols, rows, head);
+    add_map(out, cols, rows - 1);
+    return out;
+}
+
 }  // namespace
 
-std::vector<std::string> panel_lines(int cols, int rows) {
+const std::vector<std::string>& panel_lines(int cols, int rows) { return kept(whole, cols, rows, panel_make_lines); }
+
+const std::vector<std::string>& panel_map_lines(int cols, int rows) {
+    return kept(map_alone, cols, rows, make_map_lines);
+}
+
+std::vector<std::string> panel_make_lines(int cols, int rows) {
     std::vector<std::string> out;
     // Before anything was seen (a tool on the console, not the game), nothing.
     if (cols < 1 || rows < 1 || (!panel.in_play && panel.messages.empty() && panel_keys().empty())) return out;
@@ -258,21 +331,18 @@ std::vector<std::string> panel_lines(int cols, int rows) {
         std::string text = message_text(r);
         if (o.set && !text.empty()) wrap({text, o.level, o.y, o.x});
     }
-    size_t shown = std::min(lines.size(), static_cast<size_t>(std::max(0, message_rows)));
-    for (size_t i = lines.size() - shown; i < lines.size(); i++) add(out, cols, rows, lines[i]);
+    size_t room = static_cast<size_t>(std::max(0, message_rows));
+    size_t first = lines.size() - std::min(lines.size(), room);
+    // No message is shown by its tail alone: the newest longer than the room
+    // is shown by its start.
+    while (first < lines.size() && lines[first][0] == ' ') first++;
+    if (first == lines.size() && !lines.empty()) {
+        first = lines.size() - 1;
+        while (first > 0 && lines[first][0] == ' ') first--;
+    }
+    for (size_t i = first; i < lines.size() && i < first + room; i++) add(out, cols, rows, lines[i]);
     while (static_cast<int>(out.size()) < rows - map_rows - 1) add(out, cols, rows, "");
-    for (std::string& line : panel_map_lines(cols, map_rows + 1)) add(out, cols, rows, std::move(line));
-    return out;
-}
-
-std::vector<std::string> panel_map_lines(int cols, int rows) {
-    std::vector<std::string> out;
-    if (!panel.in_play || rows < 1) return out;
-    char head[96];
-    std::snprintf(head, sizeof head, "level %d map: this run only, not stored",
-                  gs.ch.dungeon_level);
-    add(out, cols, rows, head);
-    add_map(out, cols, rows - 1);
+    for (std::string& line : make_map_lines(cols, map_rows + 1)) add(out, cols, rows, std::move(line));
     return out;
 }
 

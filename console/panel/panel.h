@@ -69,12 +69,15 @@ void panel_saw_feature(char mark);
 void panel_saw_star(int dy, int dx);
 
 // The panel as `rows` lines of at most `cols` cells, in the screen's codes
-// (the map's walls and doors in the build's glyph codes).
-std::vector<std::string> panel_lines(int cols, int rows);
+// (the map's walls and doors in the build's glyph codes). They are made again
+// only when something they are made from changed since the last call.
+const std::vector<std::string>& panel_lines(int cols, int rows);
+// The same made anew, whatever was kept.
+std::vector<std::string> panel_make_lines(int cols, int rows);
 // A message as the panel writes it, after where it was written.
 std::string panel_message_line(const PanelMessage& m);
 // The panel's map part alone: its heading and `rows` - 1 lines of the map
 // of the player's level; nothing outside play.
-std::vector<std::string> panel_map_lines(int cols, int rows);
+const std::vector<std::string>& panel_map_lines(int cols, int rows);
 // A line of panel_lines in UTF-8.
 std::string panel_utf8(const std::string& line);

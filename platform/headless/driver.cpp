@@ -14,8 +14,9 @@
 
 namespace {
 [[noreturn]] void end_run() { throw RunEnded{}; }
+}  // namespace
 
-bool parse(std::istream& in, bool colour, std::vector<ScriptEvent>* events, std::string* error) {
+bool parse_script(std::istream& in, bool colour, std::vector<ScriptEvent>* events, std::string* error) {
     std::string line;
     int64_t polls = 0;
     for (int number = 1; std::getline(in, line); number++) {
@@ -55,7 +56,6 @@ bool parse(std::istream& in, bool colour, std::vector<ScriptEvent>* events, std:
     }
     return true;
 }
-}  // namespace
 
 static void start_fresh(bool colour, const Backend* over = nullptr) {
     gs = GameState{};
@@ -73,7 +73,7 @@ bool headless_begin(const std::string& text, bool colour) {
     headless = Headless{};
     std::istringstream in(text);
     std::string error;
-    if (!parse(in, colour, &headless.events, &error)) return false;
+    if (!parse_script(in, colour, &headless.events, &error)) return false;
     start_fresh(colour);
     devices_start();
     return true;
@@ -83,7 +83,7 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
     DriverResult result{0, "", ""};
     timer_stop();
     headless = Headless{};
-    if (!parse(script, options.colour, &headless.events, &result.error)) {
+    if (!parse_script(script, options.colour, &headless.events, &result.error)) {
         result.status = 2;
         return result;
     }

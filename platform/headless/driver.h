@@ -22,6 +22,8 @@ DriverResult run_script(std::istream& script, const DriverOptions& options);
 
 struct Backend;
 struct ScriptEvent;
+// Reads a script into its events; false, with the reason, for a line it cannot read.
+bool parse_script(std::istream& script, bool colour, std::vector<ScriptEvent>* events, std::string* error);
 // Plays a whole game from the title menu with `events` queued, until the game
 // ends or the keys run out, with the logic of either build. `over` is a back
 // end built on headless_backend that watches the run (the soak's), or null for

@@ -107,7 +107,7 @@ int left() { return panel_shown() ? 0 : (COLS - SCREEN_COLS) / 2; }
 
 void draw_panel() {
     if (!panel_shown()) return;
-    std::vector<std::string> lines = panel_lines(COLS - PANEL_LEFT, LINES);
+    const std::vector<std::string>& lines = panel_lines(COLS - PANEL_LEFT, LINES);
     for (int r = 0; r < LINES; r++) {
         move(r, SCREEN_COLS);
         clrtoeol();

@@ -125,17 +125,18 @@ SDL_Rect draw(SDL_Surface* s, int x0, int x1, int y0, int y1) {
 // when `all`), in white on black, in the colour build's font.
 void draw_panel(SDL_Surface* s, bool all) {
     if (!layout.panel) return;
-    std::vector<std::string> lines = panel_lines(layout.panel_cols, layout.panel_rows);
-    lines.resize(static_cast<size_t>(layout.panel_rows));
-    panel_drawn.resize(lines.size());
+    const std::vector<std::string>& lines = panel_lines(layout.panel_cols, layout.panel_rows);
+    if (!all && lines == panel_drawn) return;
     int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
     panel_pixels.resize(static_cast<size_t>(width * cell));
     std::vector<SDL_Rect> drawn;
-    for (size_t r = 0; r < lines.size(); r++) {
-        if (!all && lines[r] == panel_drawn[r]) continue;
+    const std::string blank;
+    for (size_t r = 0; r < static_cast<size_t>(layout.panel_rows); r++) {
+        const std::string& text = r < lines.size() ? lines[r] : blank;
+        if (!all && text == (r < panel_drawn.size() ? panel_drawn[r] : blank)) continue;
         std::fill(panel_pixels.begin(), panel_pixels.end(), PALETTE[0]);
-        for (size_t i = 0; i < lines[r].size(); i++) {
-            const uint8_t* glyph = glyph_rows(static_cast<uint8_t>(lines[r][i]));
+        for (size_t i = 0; i < text.size(); i++) {
+            const uint8_t* glyph = glyph_rows(static_cast<uint8_t>(text[i]));
             for (int py = 0; py < cell; py++)
                 for (int px = 0; px < cell; px++)
                     if (glyph[py / scale] & (0x80 >> (px / scale)))
@@ -148,7 +149,7 @@ void draw_panel(SDL_Surface* s, bool all) {
                           s->pitch);
         drawn.push_back(row);
     }
-    panel_drawn = std::move(lines);
+    panel_drawn = lines;
     if (!all && !drawn.empty()) SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
 }
 
