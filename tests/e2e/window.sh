@@ -130,6 +130,7 @@ desktop)
     # is more, up to 640 pixels; F11 and Alt+Enter take it to full screen and
     # back, the title in 4:3 at the left, the panel beside it.
     need convert
+    need xprop
     title_bitmap
     screen=1920x1080 wm=1 start_window "$game"
     deadline=$((SECONDS + patience))

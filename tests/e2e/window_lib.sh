@@ -22,7 +22,11 @@ start_window() {
     wait_started
     trap 'kill $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
     win=$(timeout $patience xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
-    [ -n "$win" ] || fail "no window came: $(cat "$work/err")"
+    [ -n "$win" ] || fail "no window came ($(kill -0 "$pid" 2>/dev/null && echo "the program runs" || echo "the program has ended")): $(cat "$work/err")
+--- the display's windows:
+$(xwininfo -root -children 2>&1)
+--- the window manager's log:
+$(cat "$work/openbox.log" 2>/dev/null)"
 }
 
 # expect_end STATUS: the program ends with that status.
@@ -54,20 +58,21 @@ $("$xwin" text "$win" ${text_at:-})"
 }
 
 
-# Openbox manages the display, and says so on its root window; it ends with
-# the display.
+# Openbox manages the display once it runs what it is told to run when it
+# has started: a window shown before that can be left unmapped, its request
+# lost, and SDL waits for ever for the window to show (seen on a loaded
+# machine). Openbox ends with the display.
 start_openbox() {
     need openbox
-    need xprop
     local deadline=$((SECONDS + patience)) openbox_pid=
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    until [ -e "$work/openbox.ready" ]; do
         [ $SECONDS -lt $deadline ] ||
             fail "openbox did not start ($(kill -0 $xvfb 2>/dev/null && echo "Xvfb runs" || echo "Xvfb is gone")): $(cat "$work/openbox.log")"
         # One that could not open the display (it happened once, on a loaded
         # machine) is started again; should the server be gone, the failure
         # says so.
         if [ -z "$openbox_pid" ] || ! kill -0 $openbox_pid 2>/dev/null; then
-            openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+            openbox --sm-disable --startup "touch $work/openbox.ready" >>"$work/openbox.log" 2>&1 &
             openbox_pid=$!
         fi
         sleep 0.05
