@@ -2,9 +2,9 @@
 # The tests that go through real time, again and again on a busy machine:
 # ROUNDS rounds (30 by default) of every terminal_*, window_*, web_*, probe_*
 # and install_* case of a build, two at a time (ctest -j2), with LOOPS busy
-# loops beside them (2 by default). Prints a line a round and the total; the output of each
-# failed case is kept in OUT/round-N.log. Stops at the first failing round
-# when STOP=1.
+# loops beside them (2 by default). Prints a line a round and the total; the
+# output of each failed round is kept in OUT/round-N.log. Stops at the first
+# failing round when STOP=1.
 # Usage: bench/rounds.sh [BUILD_DIR] [OUT]   (default build, /tmp/karth-rounds)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
