@@ -48,6 +48,14 @@ void visit_inn() {
     draw_pursuit_column();
     check_level();
     pause_short();
+    // A character the cashing in left below level 1 has died: it neither
+    // rests nor may be stored. Its effects end as the night would have
+    // ended them, so that no raise dead undoes the death.
+    if (gs.player_dead) {
+        for (int16_t& t : gs.ch.timers) t = 0;
+        gs.ch.dungeon_level = 1;
+        return;
+    }
     con_clear_messages();
     con_printf("you have %.0f in the safe\n", gs.ch.safe_gold);
 

@@ -102,7 +102,10 @@ int read_character(const char* name) {
             pause_twice();
             return 0;
         }
+        // From here the character lives only in memory; whatever died before
+        // it in this run is not it.
         character_in_play = true;
+        gs.player_dead = 0;
         files_changed(file.c_str());
         con_puts("character removed from disk");
     } else {

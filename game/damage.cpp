@@ -48,11 +48,13 @@ void heal(int16_t n) {
     if (gs.in_melee == 1) con_clear_messages();
 }
 
+// The character is dead from the message on: a hang-up in the pause after
+// it must not keep it.
 void you_died() {
     con_clear_messages();
     con_puts("you died!\n");
-    pause_short();
     gs.player_dead = 1;
+    pause_short();
 }
 
 double level_threshold(int16_t level) {

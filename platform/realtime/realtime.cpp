@@ -24,7 +24,7 @@ std::atomic<int64_t> still_ns;
 // what the back ends' timers hold (SDL's and the browser's: 2^31 ms).
 constexpr int64_t LONGEST_SLEEP_NS = 3600 * 1000000000LL;
 
-// Signals that end the game the ordinary way, through devices_shutdown.
+// Signals that end the game, each keeping the character in play first.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 void on_quit_signal(int sig) { quit_signal = sig; }
@@ -108,8 +108,8 @@ void install_quit_signals(sigset_t* into) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void ctrl_c_typed() { quit_signal = SIGINT; }
+
 void check_quit(bool input_gone) {
-    bool hangup = input_gone || quit_signal == SIGHUP || quit_signal == SIGTERM || quit_signal == SIGINT;
-    if (hangup) devices_hangup();
-    if (quit_signal) devices_shutdown();
+    if (input_gone || quit_signal) devices_hangup();
 }

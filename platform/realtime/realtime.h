@@ -34,9 +34,11 @@ extern volatile sig_atomic_t quit_signal;
 // Catches the signals that end the game the ordinary way; adds them to
 // `into`, if there is one.
 void install_quit_signals(sigset_t* into);
-// A hang-up (`input_gone`, SIGHUP, SIGTERM, SIGINT) lets the game keep its
+// A hang-up (`input_gone`) or any quit signal lets the game keep its
 // character first, at once, whatever the game was waiting for and whatever
-// keys were queued: those are thrown away. The other quit signals end the
-// game at once. The character is kept as it stands at the wait (see
-// devices_hangup).
+// keys were queued: those are thrown away. The character is kept as it
+// stands at the wait (see devices_hangup).
 void check_quit(bool input_gone);
+// Ctrl-C was typed: it acts as SIGINT does, at the next check_quit, ahead of
+// the keys typed before it.
+void ctrl_c_typed();

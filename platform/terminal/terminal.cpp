@@ -231,6 +231,7 @@ void take_input(int c) {
         case '\r':
         case '\n': queue_key({13, 28}); return;
         case 27: after_escape(); return;
+        case 3: ctrl_c_typed(); return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
