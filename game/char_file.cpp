@@ -18,16 +18,21 @@
 #include "game/character.h"
 #include "game/state.h"
 
+// A typed name holds only letters and digits. A name read from a file may hold
+// anything: its file is named by its letters and digits alone, so that the
+// name can be typed to read it in again and never leads the file out of the
+// current directory.
+static std::string typed_part(const char* name) {
+    std::string typed;
+    for (std::size_t i = 0; i < NAME_SIZE && name[i] != '\0'; i++)
+        if (is_name_char(static_cast<uint8_t>(name[i]))) typed += name[i];
+    return typed;
+}
+
 std::string make_file_name(const char* name) {
-    // A typed name holds only letters and digits; a name read from a file may
-    // hold anything, and must not lead the file out of the current directory.
-    std::string file;
-    for (std::size_t i = 0; i < 8 && name[i] != '\0'; i++) {
-        char c = name[i];
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        file += plain ? c : '_';
-    }
-    // An empty name (only a crafted file holds one) would make a hidden file.
+    std::string file = typed_part(name).substr(0, 8);
+    // Nothing typed (an empty name, or one of other characters only) is what
+    // an empty name typed at the menu reads; never a hidden file.
     if (file.empty()) file += '_';
     return file + ".plr";
 }
@@ -93,6 +98,11 @@ int read_character(const char* name) {
     }
     // The stored name need not end within its field.
     con_printf("%.*s read\n", name_room(5), gs.ch.char_name);
+    // A name that cannot be typed as it stands: the player learns what to type.
+    std::string typed = typed_part(gs.ch.char_name).substr(0, 8);
+    if (typed_part(gs.ch.char_name).size() < strnlen(gs.ch.char_name, NAME_SIZE))
+        con_printf("[stored as %s: type %s]\n", make_file_name(gs.ch.char_name).c_str(),
+                   typed.empty() ? "no name" : typed.c_str());
     // Characters whose name begins with "sv" may be played again and again.
     if (!(gs.ch.char_name[0] == 's' && gs.ch.char_name[1] == 'v')) {
         bool removed = remove_read_file(fd, file);

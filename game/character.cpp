@@ -59,7 +59,7 @@ int create_character() {
     return 1;
 }
 
-static bool is_name_char(uint8_t k) {
+bool is_name_char(uint8_t k) {
     return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9');
 }
 

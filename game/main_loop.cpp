@@ -25,7 +25,7 @@
 // dead or dying one: no hit points left, or fallen to level 0 on its way to
 // "you died!"; the demonstration character is refused by the store), a melee
 // in progress ended as an evasion ends it.
-static void store_on_hangup() {
+void store_on_hangup() {
     if (!character_in_play || gs.player_dead || gs.ch.hp < 1 || gs.ch.char_level < 1) return;
     if (!gs.melee_over) push_pursuer();
     // The store writes its lines where F4's go, wherever the cursor was.

@@ -8,3 +8,6 @@ int play_again_prompt();
 // Called by the play loop right after a handler killed the character while
 // the raise-dead timer runs; a failure leaves the character dead.
 void raise_dead();
+// What a hang-up keeps of the game (game_main makes it `hangup_store`): the
+// character in play, unless it is dead or dying.
+void store_on_hangup();

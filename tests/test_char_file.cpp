@@ -114,8 +114,10 @@ protected:
 TEST_F(CharFile, FileNamesStayInTheCurrentDirectory) {
     const std::pair<const char*, const char*> table[] = {
         {"Brannocseven", "Brannocs.plr"}, {"Brannocs", "Brannocs.plr"}, {"svalin", "svalin.plr"},
-        {"Ab1", "Ab1.plr"},               {"../../etc", "______et.plr"}, {"/x", "_x.plr"},
+        {"Ab1", "Ab1.plr"},               {"../../etc", "etc.plr"},      {"/x", "x.plr"},
+        {"Sir Bob", "SirBob.plr"},        {"Sir Bobby Shafto", "SirBobby.plr"},
         {"", "_.plr"},  // an empty name in a crafted file: never a hidden file
+        {"..", "_.plr"},
     };
     for (auto [name, file] : table) EXPECT_EQ(make_file_name(name), file);
 }
@@ -465,8 +467,34 @@ TEST_F(CharFile, AnyFileContentIsReadAndStoredSafely) {
     std::string name_shown;
     for (int i = 0; i < SCREEN_COLS - 5; i++) name_shown += glyph_utf8(255);
     EXPECT_NE(text.find("\n" + name_shown + " read\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[stored as _.plr: type no name]\n"), std::string::npos) << text;
     EXPECT_EQ(store_character(), 1);
-    EXPECT_EQ(entries(), std::vector<std::string>{"________.plr"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"_.plr"});
+}
+
+// A name that cannot be typed (only a crafted file holds one) is stored under
+// its letters and digits, which the player is told to type, and reads back so.
+TEST_F(CharFile, ANameThatCannotBeTypedIsStoredUnderOneThatCan) {
+    fill_record("Sir Bob");
+    const std::string stored = record_bytes();
+    write_file("Bob.plr", stored);
+    {
+        Transcript t;
+        EXPECT_EQ(read_character("Bob"), 1);
+        EXPECT_NE(t.text().find("Sir Bob read\n[stored as SirBob.plr: type SirBob]\n"), std::string::npos)
+            << t.text();
+    }
+    EXPECT_EQ(store_character(), 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{"SirBob.plr"});
+    std::memset(&gs.ch, 0, sizeof gs.ch);
+    EXPECT_EQ(read_character("SirBob"), 1);
+    EXPECT_EQ(record_bytes(), stored);
+    // A typed name says nothing more.
+    fill_record("Bob");
+    ASSERT_EQ(store_character(), 1);
+    Transcript plain;
+    EXPECT_EQ(read_character("Bob"), 1);
+    EXPECT_EQ(plain.text().find("[stored as"), std::string::npos) << plain.text();
 }
 
 // The line that names the character read ends at the right edge of the screen.

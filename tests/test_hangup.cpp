@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "console/devices.h"
+#include "game/char_file.h"
+#include "game/damage.h"
+#include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/scratch_dir.h"
@@ -74,6 +79,54 @@ TEST_F(Hangup, AMeleeInProgressEndsAsAnEvasion) {
         EXPECT_EQ(stored.pursuer_level[0], gs.monster_level);
         EXPECT_EQ(stored.pursuer_hp[0], gs.monster_hp);
         EXPECT_EQ(stored.pos_y, gs.ch.pos_y);
+        fs::remove("Bran.plr");
+    }
+}
+
+// A character read in after another died in the same run lives only in
+// memory from "character removed from disk" on; a hang-up in the pause after
+// that line keeps it.
+TEST_F(Hangup, ACharacterReadInAfterADeathIsKept) {
+    ASSERT_EQ(run_script_text("key s\nkey enter\ntype Keep\nkey enter\nhangup\n", {}).status, 0);
+    ASSERT_TRUE(fs::exists("Keep.plr"));
+    // Bran stays at the stairway of the start place and falls on his sword.
+    const std::string script = std::string("key s\nkey enter\ntype Bran\nkey enter\nkey s\nkey q\nkey y\nkey y\n") +
+                               "key r\ntype Keep\nkey enter\nhangup pause\n";
+    DriverResult result = run_script_text(script, {});
+    ASSERT_EQ(result.status, 0) << result.error;
+    ASSERT_STREQ(gs.ch.char_name, "Keep");
+    std::ifstream in("Keep.plr", std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(&gs.ch), sizeof gs.ch));
+}
+
+// A hang-up in the pause after "you died!" (a spell gone wrong leaves the hit
+// points as they were), or in the pause of a level lost down to level 0 on
+// the way to it, keeps nothing; a living character is kept in any pause.
+TEST_F(Hangup, ADyingCharacterIsNotKept) {
+    const struct {
+        const char* what;
+        double experience;
+        void (*action)();
+        bool kept;
+    } table[] = {
+        {"you_died", 0.0, you_died, false},
+        {"level lost to 0", -1.0, check_level, false},
+        {"heal", 0.0, [] { heal(1); }, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(headless_begin("hangup pause\n"));
+        hangup_store = store_on_hangup;
+        std::strcpy(gs.ch.char_name, "Bran");
+        for (int16_t& stat : gs.ch.stats) stat = 10;
+        gs.ch.char_level = gs.ch.dungeon_level = 1;
+        gs.ch.hp = gs.ch.hp_max = 20;
+        gs.ch.experience = row.experience;
+        gs.melee_over = 1;
+        character_in_play = true;
+        EXPECT_TRUE(run_to_end(row.action));
+        EXPECT_EQ(fs::exists("Bran.plr"), row.kept);
         fs::remove("Bran.plr");
     }
 }

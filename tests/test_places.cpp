@@ -177,6 +177,28 @@ TEST(Inn, StoringEndsThePlay) {
     }
 }
 
+// Experience below 0 drops a level-1 character to level 0 in the inn's level
+// check: it dies there, and the inn neither rests it nor lets it be stored,
+// nor leaves a raise dead running to undo the death.
+TEST(Inn, ACharacterThatDiesThereIsNeitherRestedNorStored) {
+    ScratchDir scratch("inn");
+    ASSERT_FALSE(scratch.dir.empty());
+    set_up("key f4\n");
+    gs.ch.experience = -1.0;
+    gs.ch.timers[RSED] = 30;
+    gs.ch.dungeon_level = 0;
+    gs.turn_phase = 1;
+    std::string text = play([] { visit_inn(); });
+    EXPECT_TRUE(has(text, "you go down a level!\n")) << text;
+    EXPECT_TRUE(has(text, "you died!\n")) << text;
+    EXPECT_FALSE(has(text, "you spend the night")) << text;
+    EXPECT_FALSE(has(text, "<F4>")) << text;
+    EXPECT_EQ(gs.player_dead, 1);
+    EXPECT_EQ(gs.ch.char_level, 0);
+    EXPECT_EQ(gs.ch.timers[RSED], 0);
+    EXPECT_TRUE(fs::is_empty("."));
+}
+
 TEST(Inn, NoGoldStillShowsTheSafe) {
     set_up("key enter\n");
     std::string text = play([] { visit_inn(); });

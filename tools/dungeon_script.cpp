@@ -57,6 +57,8 @@
 //   hangup       at the first keyboard poll after every key queued before
 //                it has been read, the terminal closes: the game keeps its
 //                character as it does on SIGHUP, and the run ends
+//   hangup pause the same, already in a pause (a wait that does not look at
+//                the keyboard) that comes before that poll
 // Empty lines, lines of blanks and tabs, and lines starting with "#" are
 // skipped; any other line is an error: nothing runs, the line is named on
 // standard error and the status is 2.

@@ -49,6 +49,8 @@ bool parse_script(std::istream& in, bool colour, std::vector<ScriptEvent>* event
             return false;
         } else if (word == "hangup" && rest.empty()) {
             events->push_back({ScriptEvent::HANGUP, {}, 0});
+        } else if (word == "hangup" && rest == "pause") {
+            events->push_back({ScriptEvent::HANGUP_IN_PAUSE, {}, 0});
         } else {
             *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;

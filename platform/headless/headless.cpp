@@ -192,7 +192,7 @@ static bool key_waiting() {
     // A key that will never come: the run is over.
     if (headless.next == headless.events.size()) devices_shutdown();
     ScriptEvent& e = headless.events[headless.next];
-    if (e.kind == ScriptEvent::HANGUP) {
+    if (e.kind == ScriptEvent::HANGUP || e.kind == ScriptEvent::HANGUP_IN_PAUSE) {
         headless.next++;
         devices_hangup();
     }
@@ -215,6 +215,10 @@ static int64_t ticks() { return headless.ticks; }
 static int64_t idle(int64_t) { return 0; }  // the poll itself has moved the clock
 
 static void sleep_until(int64_t tick) {
+    if (headless.next < headless.events.size() && headless.events[headless.next].kind == ScriptEvent::HANGUP_IN_PAUSE) {
+        headless.next++;
+        devices_hangup();
+    }
     if (tick > headless.ticks) {
         headless.ticks = tick;
         headless.polls_in_tick = 0;

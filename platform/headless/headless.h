@@ -11,7 +11,7 @@
 #include "console/keyboard.h"
 
 struct ScriptEvent {
-    enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP, PANEL } kind;
+    enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP, HANGUP_IN_PAUSE, PANEL } kind;
     RawKey key;
     int64_t polls;          // empty polls before the key is seen
     std::string file = {};  // the PNG file of a bitmap dump
