@@ -293,9 +293,11 @@ server_killed | server_killed_no_hangup)
     tm kill-server
     wait_ended
     ;;
-keep_sighup | keep_sigterm | keep_server_killed | keep_ctrl_c | keep_demo)
-    # A character in the dungeon outlives its terminal and Ctrl-C: it is
-    # stored as F4 would store it, the demonstration character excepted.
+keep_sighup | keep_sigterm | keep_sigquit | keep_sigusr1 | keep_sigalrm | keep_sigprof | keep_server_killed | \
+    keep_ctrl_c | keep_demo)
+    # A character in the dungeon outlives its terminal, Ctrl-C and every
+    # signal that ends the game: it is stored as F4 would store it, the
+    # demonstration character excepted.
     # From the start place the hero steps south, then east.
     mkdir "$work/files" && cd "$work/files"
     name=Brannoc
@@ -308,7 +310,7 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_ctrl_c | keep_demo)
     keep_server_killed) tm kill-server && wait_ended ;;
     keep_demo) kill -HUP "$pid" && expect_restored ;;
     keep_ctrl_c) tm send-keys C-c && expect_restored ;;
-    *) kill -"${case_name#keep_sig}" "$pid" && expect_restored ;;
+    *) kill -"$(echo "${case_name#keep_sig}" | tr a-z A-Z)" "$pid" && expect_restored ;;
     esac
     if [ $case_name = keep_demo ]; then
         [ -z "$(ls -A)" ] || fail "the demonstration character left $(ls -A)"
@@ -316,6 +318,68 @@ keep_sighup | keep_sigterm | keep_server_killed | keep_ctrl_c | keep_demo)
         [ "$(ls -A)" = $name.plr ] || fail "files left: $(ls -A)"
         expect_stored $name.plr "$hp" 40 12
     fi
+    ;;
+keep_after_death)
+    # A character read in after another died in the same run lives only in
+    # memory once its file is gone: a hang-up in the pause after "character
+    # removed from disk" keeps it.
+    mkdir "$work/files" && cd "$work/files"
+    "$hero_tool" Brannoc || fail "no hero"
+    start_game
+    tm send-keys s
+    wait_for "<RET> to use stats"
+    tm send-keys Enter
+    wait_for "your name, noble sire?"
+    tm send-keys -l Bran
+    tm send-keys Enter
+    answer_until_command
+    tm send-keys q
+    wait_for "are you sure?"
+    tm send-keys y
+    wait_for "do you wish to play again?"
+    tm send-keys y
+    wait_for "$MENU"
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l Brannoc
+    tm send-keys Enter
+    wait_for "character removed from disk"
+    kill -TERM "$pid"
+    expect_restored
+    [ "$(ls -A)" = Brannoc.plr ] || fail "files left: $(ls -A)"
+    expect_stored Brannoc.plr 1000 39 11
+    ;;
+no_keep_dying)
+    # A level-1 character whose experience is below 0 climbs to the inn,
+    # whose level check takes it down to level 0: it dies there, and a
+    # hang-up in the pause after "you died!" keeps nothing.
+    mkdir "$work/files" && cd "$work/files"
+    "$hero_tool" Doomed 1 -1 || fail "no hero"
+    start_game
+    tm send-keys r
+    wait_for "your name?"
+    tm send-keys -l Doomed
+    tm send-keys Enter
+    wait_for "same level?"
+    tm send-keys u
+    wait_for "you died!"
+    kill -TERM "$pid"
+    expect_restored
+    [ -z "$(ls -A)" ] || fail "the dead character left $(ls -A)"
+    ;;
+ctrl_c_ahead)
+    # Ctrl-C typed behind keys the game has not yet read acts at once: the
+    # keys before it are thrown away, and the character is stored as it
+    # stood. Its ring shows how many turns were taken (1000 hit points
+    # each); one may have begun before the Ctrl-C came in.
+    mkdir "$work/files" && cd "$work/files"
+    read_hero Brannoc
+    hp=$panel_hp
+    tm send-keys s s s s s s s s s s s s s s s s s s s s C-c
+    expect_restored
+    [ "$(ls -A)" = Brannoc.plr ] || fail "files left: $(ls -A)"
+    stored=$(record_field Brannoc.plr 80)
+    [ "$stored" -le $((hp + 1000)) ] || fail "keys typed before Ctrl-C were played: HP $hp became $stored"
     ;;
 store_read_back)
     # A whole short adventure in the terminal: the hero walks, is stored with
