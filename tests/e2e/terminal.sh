@@ -39,14 +39,37 @@ look() {
     [[ ${rows[5]:-} =~ HP\ *([0-9]+) ]] && panel_hp=${BASH_REMATCH[1]} || panel_hp=
 }
 
-# answer_until_command [HP]: answers whatever the dungeon asks on a walk,
-# taking nothing that is offered (stay on the stairs; do not climb down, walk
-# in, approach, pick up, open, drink, worship, pry or push; fight what comes
-# all the same), until the game waits for a command ("->" at the cursor) with
-# more than HP hit points on the panel, if given. Each answer is given once:
-# the next look waits until the game has taken it.
+# walk_answer: in $key, the answer to what the dungeon asks on a walk
+# ($asked), taking nothing that is offered: stay on the stairs; do not climb
+# down, walk in, approach, pick up, open, drink or worship; ignore what may be
+# ignored and fight what comes all the same. Empty for anything else.
+walk_answer() {
+    case $asked in
+    *"same level?") key=s ;;
+    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+        *"to drink some:" | *"to worship:") key=n ;;
+    *"gnore it:" | *"gnore:") key=i ;;
+    *"evade:") key=f ;;
+    *) key= ;;
+    esac
+}
+
+# answer KEY DEADLINE: gives the game KEY, once, and waits until it has taken
+# it (what it asks, or where its cursor stands, changed).
+answer() {
+    local before="$cursor $asked"
+    tm send-keys "$1"
+    until look && [ "$cursor $asked" != "$before" ]; do
+        [ $SECONDS -lt $2 ] || fail "the game never took the answer $1 to \"$asked\""
+        sleep 0.05
+    done
+}
+
+# answer_until_command [HP]: answers whatever the dungeon asks on a walk
+# (walk_answer) until the game waits for a command ("->" at the cursor) with
+# more than HP hit points on the panel, if given.
 answer_until_command() {
-    local above=${1:-} deadline=$((SECONDS + patience)) key before
+    local above=${1:-} deadline=$((SECONDS + patience))
     while [ $SECONDS -lt $deadline ]; do
         look
         case $asked in
@@ -54,26 +77,27 @@ answer_until_command() {
             [ -z "$above" ] || [ "$panel_hp" -gt "$above" ] && return
             key=
             ;;
-        *"same level?") key=s ;;
-        *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
-            *"to drink some:" | *"to worship:") key=n ;;
-        *"gnore it:" | *"gnore:") key=i ;;
-        *"evade:") key=f ;;
         *"play again?") fail "the character died" ;;
-        *) key= ;;
+        *) walk_answer ;;
         esac
-        if [ -n "$key" ]; then
-            before="$cursor $asked"
-            tm send-keys "$key"
-            until look && [ "$cursor $asked" != "$before" ]; do
-                [ $SECONDS -lt $deadline ] || fail "the game never took the answer $key to \"$asked\""
-                sleep 0.05
-            done
-        else
-            sleep 0.05
-        fi
+        if [ -n "$key" ]; then answer "$key" $deadline; else sleep 0.05; fi
     done
     fail "the game never came back to its command prompt"
+}
+
+# die: the character in play dies, by its own sword (q, y) or by what it
+# meets first, until the game asks whether to play again.
+die() {
+    local deadline=$((SECONDS + patience))
+    until look && [[ $asked == *"play again?" ]]; do
+        [ $SECONDS -lt $deadline ] || fail "the character never died"
+        case $asked in
+        "->") key=q ;;
+        *"are you sure?") key=y ;;
+        *) walk_answer ;;
+        esac
+        if [ -n "$key" ]; then answer "$key" $deadline; else sleep 0.05; fi
+    done
 }
 
 # turn KEY: one command at the command prompt, then the answers until the
@@ -332,11 +356,7 @@ keep_after_death)
     wait_for "your name, noble sire?"
     tm send-keys -l Bran
     tm send-keys Enter
-    answer_until_command
-    tm send-keys q
-    wait_for "are you sure?"
-    tm send-keys y
-    wait_for "do you wish to play again?"
+    die
     tm send-keys y
     wait_for "$MENU"
     tm send-keys r
