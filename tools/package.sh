@@ -9,7 +9,7 @@ out="${1:-$KARTH_ROOT/build-package}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 . "$KARTH_ROOT/tools/setup.sh"
-install_missing
+install_missing $KARTH_PLAY_PACKAGES $KARTH_PACKAGE_PACKAGES
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \

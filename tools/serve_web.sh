@@ -5,8 +5,8 @@
 set -euo pipefail
 KARTH_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$KARTH_ROOT/tools/setup.sh"
-install_missing
+install_missing $KARTH_PLAY_PACKAGES $KARTH_WEB_PACKAGES
 native="$KARTH_ROOT/build-release"
-[ -f "$native/build.ninja" ] || cmake -S "$KARTH_ROOT" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+[ -f "$native/build.ninja" ] || cmake -S "$KARTH_ROOT" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKARTH_TESTS=OFF >/dev/null
 "$KARTH_ROOT/tools/web_build.sh" "$native" >&2
 exec node "$KARTH_ROOT/tools/serve_web.mjs" "$KARTH_ROOT/build-web" "${KARTH_WEB_PORT:-8017}"

@@ -6,17 +6,17 @@
 # Usage: tools/web_build.sh [NATIVE_BUILD_DIR]
 set -euo pipefail
 KARTH_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$KARTH_ROOT/tools/setup.sh"
 native="${1:-$KARTH_ROOT/build}"
 out="$KARTH_ROOT/build-web"
 export EM_CACHE="${KARTH_EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/karthmoor/emscripten}"
 export EM_FROZEN_CACHE=""      # Debian's configuration freezes the cache in /usr/share
 export NODE_PATH=/usr/share/nodejs  # where the optimizer's modules are
 mkdir -p "$EM_CACHE"
-cmake --build "$native" --target picture_set >/dev/null
+compile "$native" --target picture_set >/dev/null
 # Configured every time: the pictures may come from another native build.
 log="$(mktemp)"
 emcmake cmake -S "$KARTH_ROOT" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKARTH_WEB_PICTURES="$native/pictures" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
 rm -f "$log"
-cmake --build "$out" -- -j"$(nproc)" | grep -v '^\[' || true
-[ "${PIPESTATUS[0]}" -eq 0 ]
+compile "$out"
