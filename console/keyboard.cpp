@@ -61,10 +61,19 @@ uint8_t translate_key(uint8_t ch, uint8_t scan) {
     }
 }
 
+// A poll takes time too: a tick it completes runs before the game goes on,
+// so that nothing the game does next (a picture placed after the keys are
+// thrown away, say) comes before that tick's animation step.
+static bool poll() {
+    bool waiting = backend->key_waiting();
+    sync_ticks();
+    return waiting;
+}
+
 uint8_t poll_key() {
     sync_ticks();
     RawKey raw;
-    if (!backend->key_waiting() || !backend->take_key(&raw)) return 0;
+    if (!poll() || !backend->take_key(&raw)) return 0;
     uint8_t k = translate_key(raw.ch, raw.scan);
     // Ctrl-C keeps the character in play, as a closed terminal does.
     if (k == CHAR_CTRL_C) devices_hangup();
@@ -85,7 +94,7 @@ void discard_keys() {
 bool key_pressed() {
     panel_key_wait();
     sync_ticks();
-    return backend->key_waiting();
+    return poll();
 }
 
 // The tick by which a wait wakes for the tick callback: the next, unless the

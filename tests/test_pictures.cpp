@@ -678,6 +678,23 @@ TEST(Pictures, KeysTypedDuringALoadAreLost) {
     EXPECT_TRUE(run_to_end([] { load_picture("kobold"); }));
 }
 
+// The empty poll that ends the discard after a load, and the poll that ends
+// the tune, may complete a tick: its animation step has run by the time the
+// game goes on.
+TEST(Pictures, ATickAPollCompletesRunsAtOnce) {
+    ScratchDir scratch{"pictures"};
+    write_picture("p", counted_frames(2, {0, 1}, 0));
+    for (bool (*poll)() : {+[] { return load_picture("p") >= 0; }, +[] { return !key_pressed(); }}) {
+        begin_colour("polls 300\nkey a\n");
+        for (int i = 0; i < 250; i++) {
+            ASSERT_TRUE(poll());
+            int32_t ticks = tick_count;
+            sync_ticks();
+            ASSERT_EQ(tick_count, ticks) << "poll " << i;
+        }
+    }
+}
+
 TEST(Pictures, MonochromeBuildLoadsNothing) {
     ScratchDir scratch{"pictures"};
     copy_committed({"you", "blank", "kobold"});
