@@ -96,8 +96,6 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
         {"build toolong.txt x.i4n", "dungeon_i4n: toolong.txt: line 2: cannot read"},
         {"build sequence.txt x.i4n", "dungeon_i4n: sequence.txt: sequence names frame 2 of 0 to 1"},
         {"build loop.txt x.i4n", "dungeon_i4n: loop.txt: loop_to 3 is outside the sequence 0 to 0"},
-        {"build period.txt x.i4n", "dungeon_i4n: period.txt: periods are 1 to 91 ticks"},
-        {"build pass.txt x.i4n", "dungeon_i4n: pass.txt: periods are 1 to 91 ticks, a pass of the sequence at most 91"},
         {"build empty.txt x.i4n", "dungeon_i4n: empty.txt: no frame"},
         {"build missing.txt x.i4n", "dungeon_i4n: missing.txt: cannot be read"},
         {"build good.txt nowhere/x.i4n", "dungeon_i4n: cannot write nowhere/x.i4n"},
@@ -105,7 +103,6 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
         {"check missing.i4n", "dungeon_i4n: missing.i4n: cannot be opened as a plain file"},
         {"check .", "dungeon_i4n: .: cannot be opened as a plain file"},
         {"check a.i4n", "dungeon_i4n: a.i4n: the header is missing, or its counts"},
-        {"check slow.i4n", "dungeon_i4n: slow.i4n: the header is missing, or its counts, loop to, sequence or periods"},
         {"check short.i4n", "dungeon_i4n: short.i4n: a frame is missing: the file ends early"},
         {"check verylongname.i4n", "dungeon_i4n: verylongname.i4n: the name \"verylongname\" is not 1 to 8"},
         {"sheet good.i4n", "usage:"},
@@ -121,6 +118,15 @@ TEST(I4n, BadInputGetsOneLineAndStatusTwo) {
     }
     EXPECT_FALSE(std::filesystem::exists("x.i4n"));
     EXPECT_FALSE(std::filesystem::exists("s.png"));
+    // Periods the game takes but that do not animate as they say are warned
+    // of, in one line, and the file is made or described all the same.
+    for (const char* arguments : {"build period.txt x.i4n", "build pass.txt x.i4n", "check slow.i4n"}) {
+        ToolRun r = run(arguments);
+        EXPECT_EQ(r.status, 0) << arguments << ": " << r.err;
+        EXPECT_NE(r.err.find(": warning: periods of 1 to 91 ticks"), std::string::npos) << arguments << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << arguments << ": " << r.err;
+    }
+    std::filesystem::remove("x.i4n");
     // A good file among bad ones is still described, and the status says one was bad.
     ToolRun mixed = run("check good.i4n a.i4n");
     EXPECT_EQ(mixed.status, 2);

@@ -146,15 +146,14 @@ TEST(Pictures, LoaderRefusesWhatItCannotUse) {
         {"sequence names frame 2 of 2", -2, with_word(25, 2)},
         {"sequence names frame -1", -2, with_word(23, -1)},
         {"loop to past the last index", -2, with_word(4, 3)},
-        // The periods may not hold the game: a pass of the three entries, and
-        // each period, at most 91 ticks.
-        {"frame period 0", -2, with_word(7, 0)},
-        {"frame period 30: a pass of 90 ticks", 0, with_word(7, 30)},
-        {"frame period 31: a pass of 93 ticks", -2, with_word(7, 31)},
-        {"frame period 32767", -2, with_word(7, 32767)},
-        {"move period 0", -2, with_word(9, 0)},
-        {"move period 91", 0, with_word(9, 91)},
-        {"move period 92", -2, with_word(9, 92)},
+        // Every period the file can hold is taken: the one wait for a pass is
+        // bounded instead.
+        {"frame period 0", 0, with_word(7, 0)},
+        {"frame period -1", 0, with_word(7, -1)},
+        {"frame period 200", 0, with_word(7, 200)},
+        {"frame period 32767", 0, with_word(7, 32767)},
+        {"move period 0", 0, with_word(9, 0)},
+        {"move period 92", 0, with_word(9, 92)},
         {"header alone", -5, cut_to(123)},
         {"header cut short: its sequence reads as frame 0, and no frame follows", -5, cut_to(23)},
         {"second frame missing", -5, cut_to(123 + 324)},
@@ -526,14 +525,27 @@ TEST(Pictures, WaitsGiveUpOnWhatNeverEnds) {
     play_effect(51);
     ASSERT_GE(gs.pic_effect, 0);
     EXPECT_EQ(slot(gs.pic_effect).animating, 1);
-    // One whose pass would last a day is refused, and the teleporter does
-    // not wait for it.
-    write_picture("se51", counted_frames(1, std::vector<int>(50, 0), 0, 32767));
-    begin_colour();
-    int32_t start = tick_count;
-    play_effect(51);
-    EXPECT_LT(gs.pic_effect, 0);
-    EXPECT_LT(tick_count - start, PICTURE_PASS_TICKS);
+    // The wait for a pass ends with it, or 91 ticks after it began: a period
+    // below 1 steps at every tick.
+    const struct {
+        int frame_period, entries, loop_to;
+        int32_t ticks;
+    } waits[] = {
+        {0, 50, 49, 50}, {-1, 50, 49, 50}, {1, 50, 0, 50}, {200, 3, 2, 91}, {60, 50, 49, 91}, {32767, 50, 0, 91},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.frame_period);
+        write_picture("se51", counted_frames(2, std::vector<int>(static_cast<size_t>(w.entries), 1), w.loop_to,
+                                             w.frame_period));
+        begin_colour();
+        int16_t h = load_picture("se51");
+        ASSERT_GE(h, 0);
+        picture_place(h, 64, 35);
+        picture_animate(h);
+        int32_t start = tick_count;
+        picture_wait_animation(h);
+        EXPECT_EQ(tick_count - start, w.ticks);
+    }
 }
 
 TEST(Pictures, EffectPictures) {

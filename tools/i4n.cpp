@@ -37,6 +37,10 @@ int fail(const std::string& what) {
     return 2;
 }
 
+void warn(const char* file, const std::string& warning) {
+    if (!warning.empty()) std::fprintf(stderr, "dungeon_i4n: %s: %s\n", file, warning.c_str());
+}
+
 int build(const char* source, const char* out) {
     std::error_code ignored;
     std::ifstream in(source);
@@ -46,6 +50,8 @@ int build(const char* source, const char* out) {
     if (!parse_picture_text(in, &picture, &error)) return fail(std::string(source) + ": " + error);
     std::string fault = picture_text_fault(picture);
     if (!fault.empty()) return fail(std::string(source) + ": " + fault);
+    int length = picture.sequence.empty() ? static_cast<int>(picture.frames.size()) : static_cast<int>(picture.sequence.size());
+    warn(source, picture_periods_warning(picture.frame_period, picture.move_period, length));
     if (!write_file(out, picture_bytes(picture))) return fail(std::string("cannot write ") + out);
     return 0;
 }
@@ -64,8 +70,7 @@ int16_t load_file(const char* path, std::string* why) {
     switch (h) {
         case -1: *why = "cannot be opened as a plain file"; break;
         case -2:
-            *why = "the header is missing, or its counts, loop to, sequence or periods are out of range (a pass of "
-                   "the sequence and each period at most " + std::to_string(PICTURE_PASS_TICKS) + " ticks)";
+            *why = "the header is missing, or its counts, loop to or sequence are out of range";
             break;
         case -5: *why = "a frame is missing: the file ends early"; break;
         default:
@@ -96,6 +101,7 @@ int check(int count, char** files) {
             continue;
         }
         const PictureSlot& s = picture_slots[h];
+        warn(files[i], picture_periods_warning(s.frame_period, s.move_period, s.frames->count));
         std::vector<const Frame*> frames = distinct_frames(s);
         std::string sequence;
         for (int k = 0; k < s.frames->count; k++)

@@ -107,7 +107,7 @@ inline bool parse_picture_text(std::istream& in, PictureText* p, std::string* er
     return true;
 }
 
-// What the game's loader would refuse, or a period the tick cannot count: "" when usable.
+// What the game's loader would refuse: "" when usable.
 inline std::string picture_text_fault(const PictureText& p) {
     int stored = static_cast<int>(p.frames.size());
     int last = p.sequence.empty() ? stored - 1 : static_cast<int>(p.sequence.size()) - 1;
@@ -117,10 +117,15 @@ inline std::string picture_text_fault(const PictureText& p) {
         if (n < 0 || n >= stored) return "sequence names frame " + std::to_string(n) + " of 0 to " + std::to_string(stored - 1);
     if (p.loop_to < 0 || p.loop_to > last)
         return "loop_to " + std::to_string(p.loop_to) + " is outside the sequence 0 to " + std::to_string(last);
-    if (!picture_periods_fit(p.frame_period, p.move_period, last + 1))
-        return "periods are 1 to " + std::to_string(PICTURE_PASS_TICKS) + " ticks, a pass of the sequence at most " +
-               std::to_string(PICTURE_PASS_TICKS);
     return "";
+}
+
+// Periods the game takes but that do not animate as they say: "" when usual.
+inline std::string picture_periods_warning(int frame_period, int move_period, int sequence_length) {
+    if (picture_periods_usual(frame_period, move_period, sequence_length)) return "";
+    return "warning: periods of 1 to " + std::to_string(PICTURE_PASS_TICKS) + " ticks and a pass of at most " +
+           std::to_string(PICTURE_PASS_TICKS) + " animate as they say; a period below 1 steps at every tick, and " +
+           "the teleporter waits for a longer pass only " + std::to_string(PICTURE_PASS_TICKS) + " ticks";
 }
 
 inline bool write_file(const std::string& path, const std::string& bytes) {

@@ -136,7 +136,8 @@ int picture_wait_animation(int16_t h) {
     if (!slot) return 0;
     sync_ticks();
     const PictureSlot& s = *slot;
-    // One pass: to the end of the sequence, and the frame due there.
+    // One pass: to the end of the sequence, and the frame due there; never
+    // longer than a pass may hold the game.
     int32_t frames = s.frames->count - s.frame_index;
-    return wait_while(s.animating, ticks_for(frames, s.frame_countdown, s.frame_period));
+    return wait_while(s.animating, std::min(ticks_for(frames, s.frame_countdown, s.frame_period), PICTURE_PASS_TICKS));
 }

@@ -100,7 +100,6 @@ static bool read_header(const uint8_t* bytes, PictureHeader* h) {
     h->last = word_at(bytes, 19);
     if (h->stored < 1 || h->stored > MAX_FRAMES || h->last < 0 || h->last >= MAX_FRAMES) return false;
     if (h->loop_to < 0 || h->loop_to > h->last) return false;
-    if (!picture_periods_fit(h->frame_period, h->move_period, h->last + 1)) return false;
     for (int k = 0; k <= h->last; k++) {
         h->sequence[k] = word_at(bytes, 23 + 2 * k);
         if (h->sequence[k] < 0 || h->sequence[k] >= h->stored) return false;

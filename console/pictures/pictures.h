@@ -14,11 +14,13 @@ constexpr int FRAME_ROWS = 36;
 constexpr int FRAME_ROW_BYTES = 9;  // 36 pixels, four a byte
 constexpr int PICTURE_HEADER_BYTES = 123;
 constexpr int PICTURE_NAME_CHARS = 8;
-// The game waits for one pass of a picture's sequence (the teleporter's), so
-// a picture whose pass, or one of whose periods, lasts longer than 5 s (91
-// ticks) would hold the game as it pleased: such a file is refused.
+// The game waits for one pass of a picture's sequence (the teleporter's); a
+// file may make that pass as long as it likes (a period of 32767 ticks is a
+// day), so the wait ends after 5 s (91 ticks) whatever the picture does.
 constexpr int PICTURE_PASS_TICKS = 91;
-constexpr bool picture_periods_fit(int frame_period, int move_period, int sequence_length) {
+// Periods that animate as they say, and a pass the wait sees to its end: a
+// period below 1 steps at every tick, and a longer pass is cut short.
+constexpr bool picture_periods_usual(int frame_period, int move_period, int sequence_length) {
     return frame_period >= 1 && move_period >= 1 && move_period <= PICTURE_PASS_TICKS &&
            frame_period * sequence_length <= PICTURE_PASS_TICKS;
 }
