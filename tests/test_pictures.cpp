@@ -707,6 +707,32 @@ TEST(Pictures, ATickAPollCompletesRunsAtOnce) {
     }
 }
 
+// A character read in a step north of the start place walks onto its
+// stairway: the last empty poll of the discard after the stairs picture
+// loads completes tick 64, whose step must come before the picture is placed
+// and set animating, so that at the stairway's question it still shows its
+// first frame.
+TEST(Pictures, APictureLoadedAtATickStartsAtItsFirstFrame) {
+    ScratchDir scratch{"pictures"};
+    write_picture("stairs", counted_frames(2, {0, 1}, 0));
+    CharacterRecord& c = gs.ch;
+    c = CharacterRecord{};
+    std::strcpy(c.char_name, "t");
+    for (int16_t& stat : c.stats) stat = 10;
+    c.char_level = c.dungeon_level = 1;
+    c.hp = c.hp_max = 10;
+    c.pos_x = 39;
+    c.pos_y = 10;
+    write_file("t.plr", std::string(reinterpret_cast<const char*>(&c), sizeof c));
+    DriverOptions colour;
+    colour.colour = true;
+    DriverResult result = run_script_text("polls 20\nkey r\ntype t\nkey enter\npolls 197\nkey x\n", colour);
+    ASSERT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(tick_count, 64);
+    ASSERT_GE(gs.pic_feature, 0);
+    EXPECT_EQ(slot(gs.pic_feature).frame_index, 0);
+}
+
 TEST(Pictures, MonochromeBuildLoadsNothing) {
     ScratchDir scratch{"pictures"};
     copy_committed({"you", "blank", "kobold"});
