@@ -9,8 +9,6 @@
 #include "game/random.h"
 #include "game/state.h"
 
-constexpr int16_t GHOUL = 9, WRAITH = 12, SPECTRE = 16, VAMPIRE = 17, DEMON = 18, DRAGON = 19;
-
 struct Blow {
     int16_t multiplier = 1;
     int16_t to_hit = 0;

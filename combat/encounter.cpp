@@ -18,10 +18,9 @@ const char* const monster_name[NUM_MONSTERS] = {
 
 const char* const treasure_name[NUM_TREASURES] = {"refuse", "silver", "gold", "gems", "jewels"};
 
-constexpr int16_t HOBBIT = 3, DWARF = 10, GIANT = 15;
-
 bool is_undead(int16_t kind) {
-    return kind == 2 || kind == 4 || kind == 7 || kind == 9 || kind == 12 || kind == 16 || kind == 17;
+    return kind == SKELETON || kind == ZOMBIE || kind == MUMMY || kind == GHOUL || kind == WRAITH || kind == SPECTRE ||
+           kind == VAMPIRE;
 }
 
 static int16_t roll_kind() { return static_cast<int16_t>(rnd(NUM_MONSTERS) - 1); }

@@ -2,6 +2,12 @@
 #pragma once
 #include <cstdint>
 
+// The monster kinds, in the order of their names; a kind travels as the
+// 16-bit number of the character record's pursuit stack.
+enum MonsterKind : int16_t {
+    GNOLL, KOBOLD, SKELETON, HOBBIT, ZOMBIE, ORC, FIGHTER, MUMMY, ELF, GHOUL,
+    DWARF, TROLL, WRAITH, OGRE, MINOTAUR, GIANT, SPECTRE, VAMPIRE, DEMON, DRAGON,
+};
 constexpr int NUM_MONSTERS = 20;
 constexpr int NUM_TREASURES = 5;
 

@@ -10,8 +10,6 @@
 #include "game/state.h"
 #include "game/status.h"
 
-constexpr int16_t HOBBIT = 3, ELF = 8, DRAGON = 19;
-
 // Any monster may react like an elf, a hobbit or a dragon, one time in 60.
 static bool acts_like(int16_t kind) {
     int16_t odd = rnd(60);

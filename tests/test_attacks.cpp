@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "combat/attacks.h"
+#include "combat/encounter.h"
 #include "combat_fixture.h"
 #include "fractions.h"
 #include "game/random.h"
-
-constexpr int16_t ORC = 5, GHOUL = 9, WRAITH = 12, SPECTRE = 16, VAMPIRE = 17, DEMON = 18, DRAGON = 19;
 
 // How many of the 1000 fractions of the first to-hit draw let the monster hit.
 TEST(MonsterAttack, ToHitOverAllFractions) {

@@ -10,8 +10,6 @@
 #include "fractions.h"
 #include "game/random.h"
 
-constexpr int16_t HOBBIT = 3, ELF = 8, DWARF = 10, TROLL = 11, GIANT = 15, DRAGON = 19;
-
 TEST(MonsterCheck, UndeadKinds) {
     std::set<int16_t> undead;
     for (int16_t kind = 0; kind < NUM_MONSTERS; kind++)
@@ -241,7 +239,7 @@ TEST(Reaction, AnElfThatDoesNotLikeYouMayStillRob) {
 // Whatever ends a melee, evading included, the place counts as fought over;
 // but not when a dragon with nothing better to give fights instead.
 TEST(Reaction, AnEvadedMeleeStillMarksThePlaceFoughtOver) {
-    for (int16_t kind : {int16_t{5}, DRAGON}) {
+    for (int16_t kind : {ORC, DRAGON}) {
         Played r = play("key e\n", [&] {
             meet(kind, 2, 7);
             for (int slot = SWORD; slot <= RING_PROTECTION; slot++) gs.ch.items[slot] = 9;

@@ -7,8 +7,6 @@
 #include "fractions.h"
 #include "game/random.h"
 
-constexpr int16_t KOBOLD = 1, ZOMBIE = 4, ORC = 5, DRAGON = 19;
-
 TEST(Melee, SurpriseWithDexterity18IsFourteenInAHundred) {
     // A monster of level 30 always hits, so a surprise shows as hit points lost.
     int surprised = 0;
