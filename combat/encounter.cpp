@@ -54,7 +54,7 @@ static int roll_monster() {
 }
 
 void monster_check() {
-    gs.turn_phase = 4;
+    gs.turn_phase = PHASE_TREASURE;
     gs.monster_fought = 0;
     if (!gs.monster_forced) {
         int16_t meet = rnd(10);

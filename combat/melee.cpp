@@ -138,7 +138,7 @@ void evade(int forced) {
     remove_monster_picture();
     clear_monster_line();
     push_pursuer();
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     gs.redraw_map = 1;
 }
 

@@ -12,7 +12,7 @@
 constexpr int16_t REFUSE = 0;
 
 void treasure_check() {
-    gs.turn_phase = 5;
+    gs.turn_phase = PHASE_LOCATION;
     // After a fight treasure is likelier: 6 in 10 instead of 1 in 5.
     int16_t spoils = rnd(2);
     if (spoils == 1 || !gs.monster_fought) {

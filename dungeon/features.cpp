@@ -15,7 +15,7 @@
 #include "game/state.h"
 
 void enter_location() {
-    gs.turn_phase = 2;
+    gs.turn_phase = PHASE_COMMAND;
     gs.here_feature = feature_of(gs.neighbourhood[5]);
     gs.below_feature = feature_of(static_cast<Cell>(gs.cell_below));
     if (gs.here_feature == FEATURE_NONE && gs.below_feature != FEATURE_STAIRS) return;
@@ -39,14 +39,14 @@ void use_elevator() {
     con_clear_messages();
     con_puts("you feel heavy for a moment");
     gs.ch.dungeon_level--;
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     play_effect(1);
     pause_short();
 }
 
 static void go_down() {
     gs.ch.dungeon_level++;
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
 }
 
 void visit_pit() {
@@ -106,7 +106,7 @@ void visit_stairs() {
         if (k == 'u' && up) {
             con_puts("up");
             gs.ch.dungeon_level--;
-            gs.turn_phase = 1;
+            gs.turn_phase = PHASE_START_TURN;
             // Above level 1 is the town: the inn puts the player back on level 1.
             if (gs.ch.dungeon_level == 0) visit_inn();
             return;
@@ -146,7 +146,7 @@ void use_teleporter() {
     do {
         teleport_jump();
     } while (rnd(5) == 5);
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
 }
 
 // The fraction dropped, and held within the 16-bit range.
@@ -186,7 +186,7 @@ void visit_cube() {
     con_puts("     in space....");
     gs.ch.dungeon_level = target;
     pause_short();
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
 }
 
 double read_number() {

@@ -76,5 +76,5 @@ void visit_inn() {
     con_puts("\n");
     // turn_phase is still 1 from the stairway: unless the store ends the play
     // loop, the next turn starts at the foot of the stairway on level 1.
-    if ((key & 127) == KEY_STORE && store_character()) gs.turn_phase = 0;
+    if ((key & 127) == KEY_STORE && store_character()) gs.turn_phase = PHASE_STORED;
 }

@@ -43,7 +43,7 @@ void start_turn() {
         draw_map(true);
     }
     gs.redraw_map = 1;
-    gs.turn_phase = 3;
+    gs.turn_phase = PHASE_MONSTER;
 }
 
 void read_command() {
@@ -76,7 +76,7 @@ static void step(int16_t wall, bool on_edge, const char* word, int dy, int dx) {
     con_puts(word);
     gs.ch.pos_y = static_cast<int16_t>(gs.ch.pos_y + dy);
     gs.ch.pos_x = static_cast<int16_t>(gs.ch.pos_x + dx);
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     push_pursuer();
 }
 
@@ -115,7 +115,7 @@ static void help() {
     con_puts("Press any key to continue....");
     get_key_timed();
     draw_map(true);
-    gs.turn_phase = 2;
+    gs.turn_phase = PHASE_COMMAND;
 }
 
 static void use_scroll_of_rescue() {
@@ -128,7 +128,7 @@ static void use_scroll_of_rescue() {
         con_puts("***zap!!***");
         gs.ch.gold = 0.0;
         draw_status();
-        gs.turn_phase = 1;
+        gs.turn_phase = PHASE_START_TURN;
     } else {
         con_puts("you don't have one!!");
     }
@@ -167,7 +167,7 @@ static void drink_strength() {
 
 static void store() {
     con_printf("store %.*s\n", name_room(6), gs.ch.char_name);
-    if (store_character() == 1) gs.turn_phase = 0;
+    if (store_character() == 1) gs.turn_phase = PHASE_STORED;
 }
 
 static void quit() {

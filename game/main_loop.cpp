@@ -49,7 +49,7 @@ void game_main() {
 // colour build's screen set-up polls the keyboard, where a hang-up must keep it.
 // play_loop begins with it too, whatever came before.
 static void begin_play() {
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     gs.melee_over = 1;
     gs.redraw_map = 1;
     gs.player_dead = 0;
@@ -116,7 +116,7 @@ void raise_dead() {
     clear_monster_line();
     gs.melee_over = 1;
     gs.ch.timers[RSED] = 0;
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     gs.player_dead = 0;
     gs.in_melee = 0;
     pause_short();
@@ -133,9 +133,9 @@ int play_loop() {
             break;
         }
     begin_play();
-    while (gs.turn_phase != 0 && gs.player_dead == 0) {
+    while (gs.turn_phase != PHASE_STORED && gs.player_dead == 0) {
         gs.in_melee = 0;
-        if (gs.turn_phase >= 1 && gs.turn_phase <= 5) phase_handler[gs.turn_phase]();
+        if (gs.turn_phase >= PHASE_START_TURN && gs.turn_phase <= PHASE_LOCATION) phase_handler[gs.turn_phase]();
         if (gs.player_dead == 1 && gs.ch.timers[RSED] > 0) raise_dead();
     }
     character_in_play = false;

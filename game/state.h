@@ -75,6 +75,18 @@ static_assert(offsetof(CharacterRecord, spare) == 264);
 // packed in a byte (see dungeon/generator.h).
 using Cell = uint8_t;
 
+// The play loop's state: the phase whose handler runs next. Each handler sets
+// the phase that follows it; a successful store sets PHASE_STORED, which
+// ends the loop.
+enum TurnPhase : int16_t {
+    PHASE_STORED,
+    PHASE_START_TURN,
+    PHASE_COMMAND,
+    PHASE_MONSTER,
+    PHASE_TREASURE,
+    PHASE_LOCATION,
+};
+
 struct GameState {
     CharacterRecord ch;
 
@@ -91,7 +103,7 @@ struct GameState {
     int16_t gen_offset_y;
     int16_t gen_offset_z;
     uint8_t redraw_map;
-    int16_t turn_phase;
+    int16_t turn_phase;  // a TurnPhase
     uint8_t monster_forced;
     uint8_t monster_fought;
     uint8_t treasure_trapped;

@@ -46,7 +46,7 @@ static void pass_wall() {
         pause_short();
         return;
     }
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     play_effect(411 + i);
     con_puts(s.name);
     gs.ch.pos_x = static_cast<int16_t>(gs.ch.pos_x + s.dx);
@@ -99,7 +99,7 @@ static void teleport() {
     con_clear_messages();
     con_puts_hi("&&&poof!&&&");
     pause_short();
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
 }
 
 // Wall of fire and prismatic wall: the monster is gone, without experience and
@@ -182,7 +182,7 @@ static void word_of_recall() {
     con_clear_screen();
     draw_status();
     draw_pursuit_column();
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
 }
 
 void level4_spell(int number) {

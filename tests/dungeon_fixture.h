@@ -27,7 +27,7 @@ inline void start_at(Place p, const std::string& script = "") {
     gs.ch.dungeon_level = p.level;
     gs.ch.pos_y = p.y;
     gs.ch.pos_x = p.x;
-    gs.turn_phase = 2;
+    gs.turn_phase = PHASE_COMMAND;
     refresh_neighbourhood(p.level, p.y, p.x);
 }
 

@@ -17,11 +17,11 @@ const Place START = {1, 11, 39};  // open north, west and south; a wall on the e
 // The turns of the play loop without its monster and treasure checks, so that
 // a walk goes the same way whatever those would meet.
 void walk() {
-    while (gs.turn_phase != 0 && !gs.player_dead) {
+    while (gs.turn_phase != PHASE_STORED && !gs.player_dead) {
         switch (gs.turn_phase) {
-            case 1: start_turn(); break;
-            case 2: read_command(); break;
-            case 5: enter_location(); break;
+            case PHASE_START_TURN: start_turn(); break;
+            case PHASE_COMMAND: read_command(); break;
+            case PHASE_LOCATION: enter_location(); break;
             default: gs.turn_phase++; break;
         }
     }
@@ -70,7 +70,7 @@ TEST(Commands, MovesPassOpenSidesAndDoorsAndStopAtWalls) {
         do_command(c.key);
         EXPECT_EQ(gs.ch.pos_y, c.y) << c.key << " " << c.at.y << "," << c.at.x;
         EXPECT_EQ(gs.ch.pos_x, c.x) << c.key << " " << c.at.y << "," << c.at.x;
-        EXPECT_EQ(gs.turn_phase, c.word ? 1 : 2);
+        EXPECT_EQ(gs.turn_phase, c.word ? PHASE_START_TURN : PHASE_COMMAND);
         // A step redraws the pursuit column after its word: an empty stack shows 20 blanks.
         EXPECT_EQ(written(), c.word ? std::string(c.word) + std::string(PURSUIT_DEPTH, ' ') : "NO\\b\\b  \\b\\b");
     }
@@ -137,7 +137,7 @@ TEST(Commands, StartOfTurnCountsDownAndRegenerates) {
     start_turn();
     for (int t = 0; t < NUM_TIMERS; t++) EXPECT_EQ(gs.ch.timers[t], after[t]) << t;
     EXPECT_EQ(gs.ch.hp, 30);  // not beyond the maximum
-    EXPECT_EQ(gs.turn_phase, 3);
+    EXPECT_EQ(gs.turn_phase, PHASE_MONSTER);
     EXPECT_EQ(gs.redraw_map, 1);
     // A timer ran out, so the map was drawn although the flag was clear.
     EXPECT_EQ(screen_row(0, 12, 7), "#######");
@@ -151,7 +151,7 @@ TEST(Commands, StayRedrawsTheMapOnlyWhenATimerRunsOut) {
         do_command('s');
         EXPECT_EQ(written().substr(0, 4), "STAY");
         EXPECT_EQ(gs.ch.timers[LGHT], light - 1);
-        EXPECT_EQ(gs.turn_phase, 3);
+        EXPECT_EQ(gs.turn_phase, PHASE_MONSTER);
         EXPECT_EQ(screen_row(0, 12, 7), light == 1 ? "#######" : "       ") << light;
         EXPECT_EQ(gs.ch.pos_y, START.y);
         EXPECT_EQ(gs.ch.pos_x, START.x);
@@ -166,7 +166,7 @@ TEST(Commands, ReplotAndHelpTakeNoTurn) {
     EXPECT_EQ(written().substr(4, 7), "RE-PLOT");
     EXPECT_EQ(screen_row(22, 30, 4), "    ");
     EXPECT_EQ(screen_row(0, 12, 7), "#######");
-    EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
 
     // The help waits for a key, or for the idle time-out, then the map comes back.
     for (const char* keys : {"screen\nkey z\nkey s\n", "polls 10000\nkey s\n"}) {
@@ -178,7 +178,7 @@ TEST(Commands, ReplotAndHelpTakeNoTurn) {
                                     "<F4> store character\n"));
         EXPECT_TRUE(contains(shown, "Press any key to continue...."));
         EXPECT_EQ(screen_row(0, 0, 19), "      #     #######");
-        EXPECT_EQ(gs.turn_phase, 2);
+        EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
     }
     // While it waited, the help stood in the map window.
     start_at(START, "screen\nkey z\n");
@@ -192,15 +192,15 @@ TEST(Commands, PotionsAndTheScrollOfRescue) {
         char key;
         int16_t count;
         std::vector<std::string> shown;
-        int16_t phase;
+        TurnPhase phase;
     };
     const Case cases[] = {
-        {'<', 0, {"drink healing potion\nyou don't have one"}, 2},
-        {'<', 2, {"drink healing potion\n", "you feel better!"}, 2},
-        {'=', 0, {"drink strength potion\nyou don't have one!!"}, 2},
-        {'=', 1, {"drink strength potion\nstrength flows through your body", "STRG:"}, 2},
-        {';', 0, {"use scroll of rescue\nyou don't have one!!"}, 2},
-        {';', 2, {"use scroll of rescue\n***zap!!***"}, 1},
+        {'<', 0, {"drink healing potion\nyou don't have one"}, PHASE_COMMAND},
+        {'<', 2, {"drink healing potion\n", "you feel better!"}, PHASE_COMMAND},
+        {'=', 0, {"drink strength potion\nyou don't have one!!"}, PHASE_COMMAND},
+        {'=', 1, {"drink strength potion\nstrength flows through your body", "STRG:"}, PHASE_COMMAND},
+        {';', 0, {"use scroll of rescue\nyou don't have one!!"}, PHASE_COMMAND},
+        {';', 2, {"use scroll of rescue\n***zap!!***"}, PHASE_START_TURN},
     };
     for (const Case& c : cases) {
         start_at({7, 100, 120});
@@ -254,7 +254,7 @@ TEST(Commands, WalkDownAndUpTheStairsFromTheStartPlace) {
     // Down to level 2, back up, up again into the town (whose inn leaves the
     // player on level 1 after a key), stay there; then east into the wall, north, and quit.
     start_at(START, "key d\nstate\nkey u\nkey u\nkey enter\nkey s\nkey d\nkey w\nstate\nkey q\nkey y\n");
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     gs.redraw_map = 1;
     ASSERT_FALSE(run_to_end(walk));
     EXPECT_EQ(gs.player_dead, 1);

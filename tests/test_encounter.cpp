@@ -56,7 +56,7 @@ TEST(MonsterCheck, ForcedMonsterKeepsItsFieldsAndTimeStopSparesOnlyGiantsAndDwar
             frozen_time();
             meet(c.kind, 7, 33);
             gs.monster_forced = 1;
-            gs.turn_phase = 3;
+            gs.turn_phase = PHASE_MONSTER;
             seed = gs.rnd_seed;
         }, monster_check);
         // A frozen monster draws nothing; one that acts goes on to its reaction and the melee prompt.
@@ -65,7 +65,7 @@ TEST(MonsterCheck, ForcedMonsterKeepsItsFieldsAndTimeStopSparesOnlyGiantsAndDwar
         EXPECT_EQ(gs.monster_kind, c.kind);
         EXPECT_EQ(gs.monster_level, 7);
         EXPECT_EQ(gs.monster_forced, 0);
-        EXPECT_EQ(gs.turn_phase, 4);
+        EXPECT_EQ(gs.turn_phase, PHASE_TREASURE);
         std::string name = monster_name[c.kind];
         EXPECT_TRUE(has(r.text, "lvl 7 " + name + "\n")) << r.text;
         EXPECT_TRUE(has(r.text, "you have encountered a level 7 " + name + "\n"));

@@ -35,7 +35,7 @@ TEST(Features, PlainPlaceShowsAndAsksNothing) {
     start_at(plain);
     enter_location();
     EXPECT_EQ(written(), "");
-    EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
 }
 
 TEST(Features, ElevatorCarriesOneLevelUp) {
@@ -46,7 +46,7 @@ TEST(Features, ElevatorCarriesOneLevelUp) {
     EXPECT_EQ(screen_row(20, 0, 27), "you feel heavy for a moment");
     EXPECT_EQ(gs.ch.dungeon_level, 4);
     EXPECT_EQ(gs.ch.pos_y, elevator.y);
-    EXPECT_EQ(gs.turn_phase, 1);
+    EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
 }
 
 TEST(Features, Pit) {
@@ -73,7 +73,7 @@ TEST(Features, Pit) {
         EXPECT_EQ(screen_row(8, 8, 3), "PIT");
         EXPECT_TRUE(contains(written(), c.shown)) << written();
         EXPECT_EQ(gs.ch.dungeon_level, c.level);
-        EXPECT_EQ(gs.turn_phase, c.level == 9 ? 1 : 2);
+        EXPECT_EQ(gs.turn_phase, c.level == 9 ? PHASE_START_TURN : PHASE_COMMAND);
         EXPECT_EQ(gs.ch.hp < 30, c.levitation == 0 && c.dex == 0);
     }
 }
@@ -151,7 +151,7 @@ TEST(Features, TeleporterJumpsAgainOnAFive) {
                                   : seed_drawing(5, {{5, 5}, {5, 5}, {1, 4}}));
         enter_location();
         EXPECT_EQ(written(), "TPT\nzzapp!! you've been teleported...\n");
-        EXPECT_EQ(gs.turn_phase, 1);
+        EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
         CharacterRecord reached = gs.ch;
         start_at(teleporter);
         for (int i = 0; i < jumps; i++) teleport_jump();
@@ -193,19 +193,19 @@ TEST(Features, Cube) {
             EXPECT_TRUE(gs.ch.dungeon_level >= 1 && gs.ch.dungeon_level <= 50);
         EXPECT_EQ(gs.ch.pos_y, cube.y);
         EXPECT_EQ(gs.ch.pos_x, cube.x);
-        EXPECT_EQ(gs.turn_phase, 1);
+        EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
     }
     // Anything but Return leaves the cube alone.
     start_at(cube, "key y\n");
     run_to_end(enter_location);
     EXPECT_EQ(gs.ch.dungeon_level, 10);
-    EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
     // Now and then the cube chooses without asking.
     start_at(cube, "key enter\n");
     rnd_set_seed(seed_drawing(10, {{1, 2}}));
     ASSERT_FALSE(run_to_end(enter_location));
     EXPECT_FALSE(contains(written(), "a number"));
-    EXPECT_EQ(gs.turn_phase, 1);
+    EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
 }
 
 TEST(Features, ReadNumber) {

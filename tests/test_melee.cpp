@@ -68,7 +68,7 @@ TEST(Melee, FightToAKillGivesTheExperience) {
     EXPECT_EQ(gs.melee_over, 1);
     EXPECT_EQ(gs.in_melee, 0);
     EXPECT_EQ(gs.monster_fought, 1);
-    EXPECT_EQ(gs.turn_phase, 4);
+    EXPECT_EQ(gs.turn_phase, PHASE_TREASURE);
 }
 
 TEST(Melee, ExperienceIsAnUnsigned16BitAward) {
@@ -130,7 +130,7 @@ TEST(Melee, EvadeAndMeetThePursuerAgainOnAStay) {
         EXPECT_EQ(gs.ch.pursuer_level[0], 2);
         EXPECT_EQ(gs.ch.pursuer_hp[0], 7);
         EXPECT_EQ(gs.melee_over, 1);
-        EXPECT_EQ(gs.turn_phase, 1);
+        EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
         EXPECT_EQ(gs.redraw_map, 1);
         EXPECT_EQ(screen.cells[0][22].code, '@');
         EXPECT_EQ(screen.cells[1][22].code, ' ');

@@ -32,7 +32,7 @@ void set_up(const std::string& script) {
     gs.ch.spell_units = gs.ch.spell_units_max = 1;
     gs.ch.pos_x = 39;
     gs.ch.pos_y = 11;
-    gs.turn_phase = 2;
+    gs.turn_phase = PHASE_COMMAND;
 }
 
 // Runs f and gives everything the game wrote meanwhile.
@@ -127,7 +127,7 @@ TEST(Inn, CashesInTheGoldAndRestsTheNight) {
     gs.ch.pursuer_kind[0] = 5;
     gs.ch.pursuer_kind[19] = 19;
     gs.ch.dungeon_level = 0;
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     std::string text = play([] { visit_inn(); });
     EXPECT_TRUE(has(text, "they cash in your gold\n")) << text;
     EXPECT_TRUE(has(text, "you have 420 in the safe\n")) << text;
@@ -141,7 +141,7 @@ TEST(Inn, CashesInTheGoldAndRestsTheNight) {
     EXPECT_EQ(gs.ch.spell_units, 6);
     // Back to the foot of the stairway.
     EXPECT_EQ(gs.ch.dungeon_level, 1);
-    EXPECT_EQ(gs.turn_phase, 1);
+    EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
     EXPECT_EQ(gs.ch.pos_x, 39);
     EXPECT_EQ(gs.ch.pos_y, 11);
 }
@@ -166,10 +166,10 @@ TEST(Inn, StoringEndsThePlay) {
         set_up(std::string("key ") + key + "\n");
         gs.ch.gold = 50;
         gs.ch.dungeon_level = 0;
-        gs.turn_phase = 1;
+        gs.turn_phase = PHASE_START_TURN;
         std::string text = play([] { visit_inn(); });
         EXPECT_TRUE(has(text, "[character written]\n")) << key << "\n" << text;
-        EXPECT_EQ(gs.turn_phase, 0) << key;
+        EXPECT_EQ(gs.turn_phase, PHASE_STORED) << key;
         EXPECT_EQ(gs.ch.dungeon_level, 1) << key;
         std::error_code error;
         EXPECT_EQ(fs::file_size("Tamsin.plr", error), sizeof(CharacterRecord)) << key;
@@ -187,7 +187,7 @@ TEST(Inn, ACharacterThatDiesThereIsNeitherRestedNorStored) {
     gs.ch.experience = -1.0;
     gs.ch.timers[RSED] = 30;
     gs.ch.dungeon_level = 0;
-    gs.turn_phase = 1;
+    gs.turn_phase = PHASE_START_TURN;
     std::string text = play([] { visit_inn(); });
     EXPECT_TRUE(has(text, "you go down a level!\n")) << text;
     EXPECT_TRUE(has(text, "you died!\n")) << text;
@@ -212,9 +212,9 @@ TEST(Inn, OnlyTheStoreKeysLeaveTheDungeon) {
         set_up(std::string("key ") + key + "\n");
         std::strcpy(gs.ch.char_name, "demo");
         gs.ch.dungeon_level = 0;
-        gs.turn_phase = 1;
+        gs.turn_phase = PHASE_START_TURN;
         std::string text = play([] { visit_inn(); });
-        EXPECT_EQ(gs.turn_phase, 1) << key;
+        EXPECT_EQ(gs.turn_phase, PHASE_START_TURN) << key;
         EXPECT_EQ(gs.ch.dungeon_level, 1) << key;
     }
 }
@@ -586,7 +586,7 @@ TEST(Altar, PunishmentSendsAnUndeadOfTheDepth) {
         ASSERT_TRUE(is_undead(gs.monster_kind)) << gs.monster_kind;
         // The monster check leaves the loop at the treasure check, after which
         // the altar is offered again.
-        EXPECT_EQ(gs.turn_phase, 4);
+        EXPECT_EQ(gs.turn_phase, PHASE_TREASURE);
         seen[gs.monster_kind]++;
         EXPECT_GE(gs.monster_level, 1);
         EXPECT_LE(gs.monster_level, 11);

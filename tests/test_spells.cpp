@@ -74,7 +74,7 @@ protected:
         gs.ch.hp = gs.ch.hp_max = 20;
         gs.ch.pos_x = gs.ch.pos_y = 100;
         gs.ch.dungeon_level = 5;
-        gs.turn_phase = 2;
+        gs.turn_phase = PHASE_COMMAND;
         gs.in_melee = 1;
         gs.melee_over = 0;
         gs.monster_kind = 5;
@@ -222,7 +222,7 @@ TEST_F(Spells, MovingSpellsAreRefusedInAMeleeButPaid) {
         EXPECT_EQ(gs.ch.spell_units, 100 - level);
         EXPECT_EQ(gs.ch.pos_y, 100);
         EXPECT_EQ(gs.ch.items[SCROLL_RESCUE], 2);
-        EXPECT_EQ(gs.turn_phase, 2);
+        EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(Spells, PassWallStepsThroughAnythingButTheEdge) {
     std::string out = run([] { cast_spell(4, 1); });
     EXPECT_EQ(out, "pass wall\ndirection>");
     EXPECT_EQ(gs.ch.pos_y, 100);
-    EXPECT_EQ(gs.turn_phase, 2);
+    EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
     EXPECT_EQ(gs.ch.spell_units, 96);  // paid all the same
 }
 
@@ -345,7 +345,7 @@ TEST_F(Spells, WordOfRecallTakesEveryItem) {
     std::string out = run([] { cast_spell(6, 4); });
     EXPECT_EQ(out, "word of recall\n***zap!!***");
     for (int16_t item : gs.ch.items) EXPECT_EQ(item, 0);
-    EXPECT_EQ(gs.turn_phase, 1);
+    EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
 
     begin("");
     gs.in_melee = 0;
@@ -474,7 +474,7 @@ TEST_F(Spells, TeleportReachesFiveLocationsALevel) {
         EXPECT_EQ(gs.ch.pos_x, c.x) << out;
         EXPECT_EQ(gs.ch.pos_y, c.y);
         EXPECT_EQ(gs.ch.dungeon_level, c.z);
-        EXPECT_EQ(gs.turn_phase, 1);
+        EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
     }
 }
 
@@ -507,7 +507,7 @@ TEST_F(Spells, TeleportFailures) {
         EXPECT_EQ(gs.ch.pos_x, c.x);
         EXPECT_EQ(gs.ch.pos_y, c.y);
         EXPECT_EQ(gs.ch.dungeon_level, c.z);
-        EXPECT_EQ(gs.turn_phase, 2);
+        EXPECT_EQ(gs.turn_phase, PHASE_COMMAND);
     }
 }
 
@@ -594,5 +594,5 @@ TEST_F(Spells, WalkingAwayFromAHelplessMonsterLeavesItPursuing) {
     EXPECT_EQ(gs.ch.pursuer_level[0], 3);
     EXPECT_EQ(gs.ch.pursuer_hp[0], 17);
     EXPECT_EQ(gs.melee_over, 1);
-    EXPECT_EQ(gs.turn_phase, 1);
+    EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
 }

@@ -144,7 +144,7 @@ TEST(Spine, RaiseDead) {
         gs.player_dead = 1;
         gs.in_melee = 1;
         gs.melee_over = 0;
-        gs.turn_phase = 3;
+        gs.turn_phase = PHASE_MONSTER;
         gs.rnd_seed = c.seed;
         Transcript written;
         EXPECT_FALSE(run_to_end(raise_dead)) << c.draw;
@@ -157,7 +157,7 @@ TEST(Spine, RaiseDead) {
             EXPECT_EQ(gs.ch.hp, 15);
             EXPECT_LE(gs.ch.timers[RSED], 0);  // ended, and falling since
             EXPECT_EQ(gs.player_dead, 0);
-            EXPECT_EQ(gs.turn_phase, 1);
+            EXPECT_EQ(gs.turn_phase, PHASE_START_TURN);
             EXPECT_EQ(gs.melee_over, 1);
             EXPECT_EQ(gs.in_melee, 0);
         } else {
@@ -247,7 +247,7 @@ TEST(Spine, AQuitCharacterIsRaisedFromTheDead) {
         EXPECT_EQ(gs.ch.stats[CON], 16);
         // Play goes on with a new turn at the same place.
         EXPECT_EQ(gs.ch.pos_y, 12);
-        EXPECT_NE(gs.turn_phase, 0);
+        EXPECT_NE(gs.turn_phase, PHASE_STORED);
         return;
     }
     FAIL() << "no seed reached the prompt";

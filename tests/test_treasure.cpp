@@ -31,7 +31,7 @@ TEST(TreasureCheck, LikelierAfterAFight) {
             }, treasure_check);
             found += r.ended;
             EXPECT_EQ(gs.monster_fought, 0);
-            EXPECT_EQ(gs.turn_phase, 5);
+            EXPECT_EQ(gs.turn_phase, PHASE_LOCATION);
             if (r.ended) {
                 EXPECT_EQ(gs.treasure_level, c.fought ? 9 : 2);
             }
@@ -85,7 +85,7 @@ TEST(Pile, APursuerCatchingUpBringsASecondTreasureCheck) {
         gs.ch.pursuer_level[0] = 3;
         gs.ch.pursuer_hp[0] = 8;
         gs.treasure_level = 2;
-        gs.turn_phase = 5;  // as the treasure check left it
+        gs.turn_phase = PHASE_LOCATION;  // as the treasure check left it
         // Draws: the kind (silver), the worth, then rnd(2) = 2 for the pursuer.
         set_fraction(300, 1, [] {
             rnd_fraction();
@@ -96,7 +96,7 @@ TEST(Pile, APursuerCatchingUpBringsASecondTreasureCheck) {
     EXPECT_TRUE(has(r.text, "you have encountered a level 3 orc\n")) << r.text;
     EXPECT_EQ(gs.monster_kind, 5);
     EXPECT_EQ(gs.ch.pursuer_kind[0], 0);
-    EXPECT_EQ(gs.turn_phase, 4);
+    EXPECT_EQ(gs.turn_phase, PHASE_TREASURE);
 }
 
 TEST(Chest, TrappedChestExplodesBeforeTheCobwebs) {

@@ -118,7 +118,7 @@ void check_progress() {
 // read_command has just cleared the message area and written "->", and the
 // cursor stands after it; no other prompt of the play loop looks like that.
 bool at_command_prompt() {
-    if (gs.turn_phase != 2 || gs.player_dead || screen.row != 20 || screen.col != 2) return false;
+    if (gs.turn_phase != PHASE_COMMAND || gs.player_dead || screen.row != 20 || screen.col != 2) return false;
     if (screen.cells[20][0].code != '-' || screen.cells[20][1].code != '>') return false;
     for (int c = 2; c < SCREEN_COLS; c++)
         if (screen.cells[20][c].code != ' ') return false;
