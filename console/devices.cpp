@@ -5,19 +5,28 @@
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
+#include "console/game_hooks.h"
 #include "console/keyboard.h"
 #include "console/panel/panel.h"
 #include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "console/sound/sound.h"
-#include "game/random.h"
 #include "game/state.h"
 
 static void exit_process() { std::exit(0); }
 void (*end_program)() = exit_process;
 
+namespace {
+void no_seed(int32_t) {}
+double no_fraction() { return 0.0; }
+int16_t no_draw(int16_t) { return 1; }
+void no_player() {}
+}  // namespace
+
+GameHooks game_hooks = {no_seed, no_fraction, no_draw, no_player};
+
 void devices_start() {
-    rnd_set_seed(0);
+    game_hooks.seed_random(0);
     panel_reset();
     screen_init();
     if (colour_build) {

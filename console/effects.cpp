@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "console/game_hooks.h"
 #include "console/keyboard.h"
 #include "console/pictures/pictures.h"
 #include "console/sound/sound.h"
-#include "dungeon/map_view.h"
 #include "game/state.h"
 
 // Where effects start (the player) and where they fly to (the monster).
@@ -68,7 +68,7 @@ void play_effect(int n) {
         case 61: stop_monster(); break;
         case 34:  // invisibility comes or goes: the player's picture changes
             picture_hide(gs.pic_you);
-            draw_player();
+            game_hooks.draw_player();
             break;
         case 51:  // teleport
             gs.pic_effect = load_picture("se51");

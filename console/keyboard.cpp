@@ -6,9 +6,9 @@
 
 #include "console/backend.h"
 #include "console/devices.h"
+#include "console/game_hooks.h"
 #include "console/panel/panel.h"
 #include "console/screen.h"
-#include "game/random.h"
 #include "game/state.h"
 
 int32_t tick_count;
@@ -114,13 +114,13 @@ int64_t idle_until(int64_t until_tick) {
 uint8_t get_key() {
     panel_key_wait();
     for (;;) {
-        rnd_fraction();
+        game_hooks.random_fraction();
         uint8_t k = poll_key();
         if (k != 0) {
             panel_key_taken();
             return k;
         }
-        for (int64_t n = idle_until(std::numeric_limits<int32_t>::max()); n > 0; n--) rnd_fraction();
+        for (int64_t n = idle_until(std::numeric_limits<int32_t>::max()); n > 0; n--) game_hooks.random_fraction();
     }
 }
 
@@ -135,8 +135,8 @@ uint8_t get_key_timed() {
             panel_key_taken();
             return k;
         }
-        rnd_fraction();
-        for (int64_t n = idle_until(deadline); n > 0; n--) rnd_fraction();
+        game_hooks.random_fraction();
+        for (int64_t n = idle_until(deadline); n > 0; n--) game_hooks.random_fraction();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/char_file.h"
 #include "game/character.h"
 #include "game/commands.h"
+#include "game/hooks.h"
 #include "game/random.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -37,6 +38,7 @@ void game_main() {
     character_in_play = false;
     hangup_store = store_on_hangup;
     set_generator_parameters();
+    install_game_hooks();
     devices_start();
     panel_set_commands(command_keys, command_words);
     while (title_menu() != 1 && play_loop() != 1) {

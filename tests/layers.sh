@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree as it is and fails on a copy of it with a
-# host's header, or a platform/ header, planted in the game or the console.
+# host's header, or a platform/ header, planted in the game or the console,
+# or with a header of the game other than its state record planted in the
+# console.
 set -u
 root="$1"
 tmp="$(mktemp -d)"
@@ -28,5 +30,8 @@ game/main_loop.cpp <signal.h>
 dungeon/inn.cpp <thread>
 combat/melee.cpp "platform/realtime/realtime.h"
 spells/casting.cpp "platform/pc_keys.h"
+console/effects.cpp "dungeon/map_view.h"
+console/keyboard.cpp "game/random.h"
+console/panel/panel.cpp "game/commands.h"
 TABLE
 exit $status

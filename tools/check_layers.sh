@@ -11,3 +11,9 @@ if grep -n -E "#include *[<\"]($host)" -r game dungeon combat spells console; th
     echo "host headers found in the game's or the console's folders" >&2
     exit 1
 fi
+# The console includes nothing of the game but its state record; what else it
+# takes from the game comes through console/game_hooks.h, set by the game.
+if grep -n -E '#include *"(game|dungeon|combat|spells)/' -r console | grep -v '"game/state.h"'; then
+    echo "the console includes more of the game than game/state.h" >&2
+    exit 1
+fi

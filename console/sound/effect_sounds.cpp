@@ -4,9 +4,9 @@
 // game was written for, so that each sound lasts from a tenth of a second to
 // about three seconds. The sounds do not look at the keyboard; the tick goes
 // on while they play.
+#include "console/game_hooks.h"
 #include "console/keyboard.h"
 #include "console/sound/sound.h"
-#include "game/random.h"
 
 // About 335 and 13 microseconds.
 constexpr int64_t STEP_CYCLES = 400;
@@ -28,11 +28,11 @@ void sound_jitter() {
     volume(0, 0);
     for (int16_t n = 400; n >= 8; n -= 8)
         for (int i = 0; i < 3; i++) {
-            int16_t r = rnd(n);
+            int16_t r = game_hooks.random_up_to(n);
             tone(0, static_cast<int16_t>(1000 - r));
         }
     for (int16_t n = 0; n <= 396; n += 4) {
-        int16_t r = rnd(n);
+        int16_t r = game_hooks.random_up_to(n);
         tone(0, static_cast<int16_t>(1000 - r));
     }
     volume(0, 15);

@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/pictures/picture_common.h"
 #include "console/screen.h"
+#include "game/hooks.h"
 #include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
@@ -77,6 +78,7 @@ bool headless_begin(const std::string& text, bool colour) {
     std::string error;
     if (!parse_script(in, colour, &headless.events, &error)) return false;
     start_fresh(colour);
+    install_game_hooks();
     devices_start();
     return true;
 }
