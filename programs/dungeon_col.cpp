@@ -1,7 +1,7 @@
 // The colour build, in a window of the desktop.
 #include <string>
 
-#include "console/pictures/picture_common.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/main_loop.h"
 #include "platform/window/window.h"

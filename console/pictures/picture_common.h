@@ -26,9 +26,6 @@ void paste_frame(const Frame* f, int16_t row, int16_t col);
 void exchange_frames(const Frame* old_frame, int16_t old_row, int16_t old_col, const Frame* new_frame,
                      int16_t new_row, int16_t new_col);
 
-// The folder of the built-in set, tried after the current directory; empty
-// or null for none.
-extern const char* picture_folder;
 // Reads the picture file at path into a slot under name, as load_picture
 // reads a file it has found (the slot is in use; the keys are left alone).
 // Same results as load_picture.

@@ -121,40 +121,36 @@ static int16_t read_picture(const char* name) {
     return read_picture_file(open_picture(name), name);
 }
 
-// The file open on fd, closed before the return; -1 when it could not be opened.
-static int16_t read_picture_file(int fd, const char* name) {
-    if (fd < 0) return -1;
-    uint8_t bytes[PICTURE_HEADER_BYTES] = {};
-    PictureHeader header;
-    if (read_up_to(fd, bytes, sizeof bytes) == 0 || !read_header(bytes, &header)) {
-        close(fd);
-        return -2;
-    }
+// A free slot, evicting a cached picture if none is; -3 when all are in use.
+static int16_t take_slot() {
     int16_t h = lowest_free_slot();
-    if (h < 0) {
-        if (!evict_one()) {
-            close(fd);
-            return -3;
-        }
-        h = lowest_free_slot();
-    }
-    Frame* stored[MAX_FRAMES];
-    for (int i = 0; i < header.stored; i++) {
+    if (h < 0 && evict_one()) h = lowest_free_slot();
+    return h < 0 ? int16_t{-3} : h;
+}
+
+// Reads the `count` stored frames that follow the header, each into a frame
+// buffer of its own, evicting cached pictures for room; 0, or -4 (no room)
+// or -5 (the file ends early) with every buffer given back.
+static int16_t read_frames(int fd, int count, Frame** stored) {
+    for (int i = 0; i < count; i++) {
         while (!(stored[i] = new_frame())) {
             if (!evict_one()) {
-                close(fd);
                 give_back(stored, i);
                 return -4;
             }
         }
         if (read_up_to(fd, stored[i], sizeof(Frame)) == 0) {
-            close(fd);
             give_back(stored, i + 1);
             return -5;
         }
     }
-    close(fd);
-    PictureSlot& s = picture_slots[h];
+    return 0;
+}
+
+// Puts the frames read into the slot in the order of the sequence, and the
+// picture's periods, with nothing of what the slot held before: a move or a
+// start of the animation before the picture is placed would go by it.
+static void fill_slot(PictureSlot& s, const PictureHeader& header, Frame* const* stored, const char* name) {
     FrameList& list = *s.frames;
     bool named[MAX_FRAMES] = {};
     for (int k = 0; k <= header.last; k++) {
@@ -168,8 +164,6 @@ static int16_t read_picture_file(int fd, const char* name) {
     s.loop_to = header.loop_to;
     s.frame_period = header.frame_period;
     s.move_period = header.move_period;
-    // Nothing of what the slot held before: a move or a start of the
-    // animation before the picture is placed would go by it.
     s.frame_index = 0;
     s.frame_countdown = s.frame_period;
     s.move_countdown = s.move_period;
@@ -179,6 +173,20 @@ static int16_t read_picture_file(int fd, const char* name) {
     s.locked = 0;
     s.last_used = picture_clock();
     std::strcpy(s.name, name);
+}
+
+// The file open on fd, closed before the return; -1 when it could not be opened.
+static int16_t read_picture_file(int fd, const char* name) {
+    if (fd < 0) return -1;
+    uint8_t bytes[PICTURE_HEADER_BYTES] = {};
+    PictureHeader header;
+    bool readable = read_up_to(fd, bytes, sizeof bytes) != 0 && read_header(bytes, &header);
+    int16_t h = readable ? take_slot() : int16_t{-2};
+    Frame* stored[MAX_FRAMES];
+    int16_t got = h >= 0 ? read_frames(fd, header.stored, stored) : h;
+    close(fd);
+    if (got < 0) return got;
+    fill_slot(picture_slots[h], header, stored, name);
     return h;
 }
 

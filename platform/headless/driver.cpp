@@ -5,7 +5,7 @@
 
 #include "console/devices.h"
 #include "console/keyboard.h"
-#include "console/pictures/picture_common.h"
+#include "console/pictures/pictures.h"
 #include "console/screen.h"
 #include "game/hooks.h"
 #include "game/main_loop.h"
