@@ -107,11 +107,10 @@ int64_t timeline_pass(int64_t cycles) {
     return static_cast<int64_t>((static_cast<wide_int>(held_until) * 1000000000LL + TIMER_HZ - 1) / TIMER_HZ);
 }
 
-void timeline_fill(int16_t* out, size_t samples) {
-    int64_t n = static_cast<int64_t>(samples);
-    bool first_fill = position == FAR_OFF;
-    // The device's clock and the game's drift apart slowly, and fills come
-    // unevenly: follow the average, a buffer at a time.
+// The device's clock and the game's drift apart slowly, and fills come
+// unevenly: the place in the stream follows the average, a buffer at a time,
+// and jumps to the clock when it is far off.
+static void follow_the_clock() {
     int64_t skew = position - (sample_at(cycles_now(), TIMER_HZ, rate) - lag);
     drift += (static_cast<double>(skew) - drift) / 8;
     if (skew < -max_skew || skew > max_skew) {
@@ -122,20 +121,28 @@ void timeline_fill(int16_t* out, size_t samples) {
         position -= std::lround(drift);
         drift = 0;
     }
+}
+
+// Moves the changes that fall within the next `samples` from the pending ones
+// to `due`, and gives where those samples end; the first fill starts at the
+// first change, should that be older.
+static int64_t take_due(bool first_fill, int64_t samples) {
     due.clear();
-    int64_t end;
-    {
-        std::lock_guard<std::mutex> hold(pending_lock);
-        if (first_fill && !pending.empty() && sample_at(pending[0].cycle, TIMER_HZ, rate) < position) {
-            position = sample_at(pending[0].cycle, TIMER_HZ, rate);
-            late = true;
-        }
-        end = position + n;
-        size_t taken = 0;
-        while (taken < pending.size() && sample_at(pending[taken].cycle, TIMER_HZ, rate) < end) taken++;
-        due.assign(pending.begin(), pending.begin() + static_cast<long>(taken));
-        pending.erase(pending.begin(), pending.begin() + static_cast<long>(taken));
+    std::lock_guard<std::mutex> hold(pending_lock);
+    if (first_fill && !pending.empty() && sample_at(pending[0].cycle, TIMER_HZ, rate) < position) {
+        position = sample_at(pending[0].cycle, TIMER_HZ, rate);
+        late = true;
     }
+    int64_t end = position + samples;
+    size_t taken = 0;
+    while (taken < pending.size() && sample_at(pending[taken].cycle, TIMER_HZ, rate) < end) taken++;
+    due.assign(pending.begin(), pending.begin() + static_cast<long>(taken));
+    pending.erase(pending.begin(), pending.begin() + static_cast<long>(taken));
+    return end;
+}
+
+// Renders the stream from `position` to `end`, each change where it falls.
+static void render_due(int16_t* out, int64_t end) {
     int64_t at = position;
     for (const Change& c : due) {
         int64_t s = sample_at(c.cycle, TIMER_HZ, rate);
@@ -149,6 +156,12 @@ void timeline_fill(int16_t* out, size_t samples) {
     }
     synth->render(out + (at - position), static_cast<size_t>(end - at));
     position = end;
+}
+
+void timeline_fill(int16_t* out, size_t samples) {
+    bool first_fill = position == FAR_OFF;
+    follow_the_clock();
+    render_due(out, take_due(first_fill, static_cast<int64_t>(samples)));
     if (muted) std::fill(out, out + samples, int16_t{0});
 }
 
