@@ -11,6 +11,33 @@ struct RawKey {
     uint8_t scan;  // the PC scan code, 0 if none
 };
 
+// The PC's scan codes of the keys the hosts report by name; keys with a
+// character arrive with scan code 0, or with theirs where a host knows it.
+// F1 to F10 run on from SCAN_F1, those with Shift, Ctrl and Alt as
+// function_key_scan (platform/pc_keys.h) gives them.
+enum PcScan : uint8_t {
+    SCAN_ESCAPE = 1,
+    SCAN_BACKSPACE = 14,
+    SCAN_TAB = 15,
+    SCAN_ENTER = 28,
+    SCAN_C = 46,
+    SCAN_SPACE = 57,
+    SCAN_F1 = 59,
+    SCAN_HOME = 71,
+    SCAN_UP = 72,
+    SCAN_PAGE_UP = 73,
+    SCAN_LEFT = 75,
+    SCAN_CENTRE = 76,  // keypad 5 without Num Lock
+    SCAN_RIGHT = 77,
+    SCAN_END = 79,
+    SCAN_DOWN = 80,
+    SCAN_PAGE_DOWN = 81,
+    SCAN_INSERT = 82,
+    SCAN_DELETE = 83,
+    SCAN_F11 = 133,
+    SCAN_F12 = 134,
+};
+
 struct Backend {
     // The console's screen changed; show it before the program next waits.
     void (*present)();

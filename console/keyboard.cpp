@@ -53,10 +53,10 @@ uint8_t translate_key(uint8_t ch, uint8_t scan) {
     if (ch != 0) return ch;
     switch (scan) {
         case 0: return 0;
-        case 72: return 'w';
-        case 80: return 'x';
-        case 75: return 'a';
-        case 77: return 'd';
+        case SCAN_UP: return 'w';
+        case SCAN_DOWN: return 'x';
+        case SCAN_LEFT: return 'a';
+        case SCAN_RIGHT: return 'd';
         default: return static_cast<uint8_t>(scan | 128);
     }
 }

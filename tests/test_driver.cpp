@@ -38,7 +38,7 @@ static std::string field(const std::string& dump, const std::string& name) {
 }
 
 TEST(Driver, BadScriptLinesAreRefusedWithTheirNumber) {
-    const char* bad[] = {"key",        "key ab",   "key  ",    "key a ",    "key f11",  "polls",
+    const char* bad[] = {"key",        "key ab",   "key  ",    "key a ",    "key f13",  "polls",
                          "polls -3",   "polls 2x", "polls  4", "screen now", "state 1", "jump",
                          " key a",     "Key a",    "bitmap"};
     for (const char* line : bad) {

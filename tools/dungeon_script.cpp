@@ -9,8 +9,8 @@
 // argument are separated by exactly one blank, and nothing may follow:
 //   key NAME     queue one key. NAME is one printable character other than
 //                the blank (key s, key ;, key &), or one of enter, esc, bs,
-//                space, up, down, left, right, f1 .. f10, home, end, pgup,
-//                pgdn, ins, del, ctrl-c. Cursor, function and editing keys
+//                tab, space, up, down, left, right, centre, f1 .. f12, home,
+//                end, pgup, pgdn, ins, del, ctrl-c. Cursor, function and editing keys
 //                arrive as the PC keyboard's scan codes, the others as their
 //                character (ctrl-c is character 3 and ends the program).
 //   type TEXT    queue each character of TEXT, the rest of the line after the

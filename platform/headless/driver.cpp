@@ -12,6 +12,7 @@
 #include "game/state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/wav.h"
+#include "platform/pc_keys.h"
 
 namespace {
 [[noreturn]] void end_run() { throw RunEnded{}; }
@@ -26,7 +27,7 @@ bool parse_script(std::istream& in, bool colour, std::vector<ScriptEvent>* event
         std::string word = line.substr(0, line.find(' '));
         std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
         RawKey key;
-        if (word == "key" && key_from_name(rest, &key)) {
+        if (word == "key" && pc_key_named(rest, &key)) {
             events->push_back({ScriptEvent::KEY, key, polls});
             polls = 0;
         } else if (word == "type") {

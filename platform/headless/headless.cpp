@@ -1,7 +1,6 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 
 #include "console/devices.h"
@@ -116,23 +115,6 @@ std::string state_text() {
       << gs.pic_monster << "\npic_feature " << gs.pic_feature << "\npic_object " << gs.pic_object
       << "\npic_effect " << gs.pic_effect << "\npic_inn " << gs.pic_inn << "\ntick_count " << tick_count << '\n';
     return o.str();
-}
-
-bool key_from_name(const std::string& name, RawKey* key) {
-    static const std::map<std::string, RawKey> named = {
-        {"enter", {13, 28}}, {"esc", {27, 1}},   {"bs", {8, 14}},    {"space", {32, 57}}, {"up", {0, 72}},
-        {"down", {0, 80}},   {"left", {0, 75}},  {"right", {0, 77}}, {"f1", {0, 59}},     {"f2", {0, 60}},
-        {"f3", {0, 61}},     {"f4", {0, 62}},    {"f5", {0, 63}},    {"f6", {0, 64}},     {"f7", {0, 65}},
-        {"f8", {0, 66}},     {"f9", {0, 67}},    {"f10", {0, 68}},   {"home", {0, 71}},   {"end", {0, 79}},
-        {"pgup", {0, 73}},   {"pgdn", {0, 81}},  {"ins", {0, 82}},   {"del", {0, 83}},    {"ctrl-c", {3, 46}}};
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
-        *key = {static_cast<uint8_t>(name[0]), 0};
-        return true;
-    }
-    auto it = named.find(name);
-    if (it == named.end()) return false;
-    *key = it->second;
-    return true;
 }
 
 static bool is_dump(ScriptEvent::Kind kind) {

@@ -48,9 +48,6 @@ extern Headless headless;
 int64_t headless_clock();
 extern const Backend headless_backend;
 
-// Key names of the script: one printable character, or enter, esc, bs, space,
-// up, down, left, right, f1..f10, home, end, pgup, pgdn, ins, del, ctrl-c.
-bool key_from_name(const std::string& name, RawKey* key);
 // The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
 std::string screen_text();
 std::string state_text();

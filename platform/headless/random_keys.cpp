@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/pc_keys.h"
+
 uint64_t splitmix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -43,7 +45,7 @@ const std::vector<KeyChoice>& key_table() {
                 size_t end = all.find(' ', at);
                 if (end == std::string::npos) end = all.size();
                 KeyChoice choice{all.substr(at, end - at), {}};
-                if (!key_from_name(choice.name, &choice.key)) std::abort();
+                if (!pc_key_named(choice.name, &choice.key)) std::abort();
                 for (int i = 0; i < w.weight; i++) t.push_back(choice);
                 at = end + 1;
             }

@@ -178,13 +178,13 @@ void take_input(int c);
 void after_escape() {
     int next = getch();
     if (next == ERR) {
-        queue_key({27, 1});
+        queue_key(PC_ESCAPE);
     } else if (next == 'O') {
         // The numeric keypad in application mode.
         static const char keypad[] = "*+,-./0123456789";
         int final = getch();
         if (final == ERR) push_scan(alt_scan('o'));
-        else if (final == 'M') queue_key({13, 28});
+        else if (final == 'M') queue_key(PC_ENTER);
         else if (final >= 'j' && final <= 'y') queue_key({static_cast<uint8_t>(keypad[final - 'j']), 0});
     } else if (next == '[') {
         // Parameters and intermediates up to the final byte: dropped whole.
@@ -194,7 +194,7 @@ void after_escape() {
     } else if (next >= ' ' && next < 127) {
         if (int scan = alt_scan(next)) push_scan(scan);
     } else {
-        queue_key({27, 1});
+        queue_key(PC_ESCAPE);
         take_input(next);
     }
 }
@@ -209,27 +209,27 @@ void take_input(int c) {
             clearok(curscr, TRUE);
             present();
             return;
-        case KEY_UP: push_scan(72); return;
-        case KEY_DOWN: push_scan(80); return;
-        case KEY_LEFT: push_scan(75); return;
-        case KEY_RIGHT: push_scan(77); return;
+        case KEY_UP: push_scan(SCAN_UP); return;
+        case KEY_DOWN: push_scan(SCAN_DOWN); return;
+        case KEY_LEFT: push_scan(SCAN_LEFT); return;
+        case KEY_RIGHT: push_scan(SCAN_RIGHT); return;
         case KEY_HOME:
-        case KEY_A1: push_scan(71); return;
+        case KEY_A1: push_scan(SCAN_HOME); return;
         case KEY_PPAGE:
-        case KEY_A3: push_scan(73); return;
-        case KEY_B2: push_scan(76); return;
+        case KEY_A3: push_scan(SCAN_PAGE_UP); return;
+        case KEY_B2: push_scan(SCAN_CENTRE); return;
         case KEY_END:
-        case KEY_C1: push_scan(79); return;
+        case KEY_C1: push_scan(SCAN_END); return;
         case KEY_NPAGE:
-        case KEY_C3: push_scan(81); return;
-        case KEY_IC: push_scan(82); return;
-        case KEY_DC: push_scan(83); return;
-        case KEY_BTAB: push_scan(15); return;
+        case KEY_C3: push_scan(SCAN_PAGE_DOWN); return;
+        case KEY_IC: push_scan(SCAN_INSERT); return;
+        case KEY_DC: push_scan(SCAN_DELETE); return;
+        case KEY_BTAB: push_scan(SCAN_TAB); return;
         case KEY_BACKSPACE:
-        case 127: queue_key({8, 14}); return;
+        case 127: queue_key(PC_BACKSPACE); return;
         case KEY_ENTER:
         case '\r':
-        case '\n': queue_key({13, 28}); return;
+        case '\n': queue_key(PC_ENTER); return;
         case 27: after_escape(); return;
         case 3: ctrl_c_typed(); return;
         default: break;
