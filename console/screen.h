@@ -22,6 +22,15 @@ struct Screen {
 
 extern Screen screen;
 
+// A code that is no plain character, as a display of text shows it: in
+// Unicode, and as a plain stand-in where the display has no such character.
+struct TextGlyph {
+    int16_t code;
+    const char* utf8;
+    wchar_t wide;
+    wchar_t plain;
+};
+
 // Map glyph codes; they differ between the builds.
 extern int16_t GLYPH_WALL;
 extern int16_t GLYPH_DOOR_H;

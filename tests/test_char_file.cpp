@@ -25,6 +25,7 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/scratch_dir.h"
+#include "platform/screen_text.h"
 #include "tests/transcript.h"
 
 namespace fs = std::filesystem;
@@ -465,7 +466,7 @@ TEST_F(CharFile, AnyFileContentIsReadAndStoredSafely) {
     // right edge of the screen and the next store stays in the current directory.
     std::string text = t.text();
     std::string name_shown;
-    for (int i = 0; i < SCREEN_COLS - 5; i++) name_shown += glyph_utf8(255);
+    for (int i = 0; i < SCREEN_COLS - 5; i++) name_shown += code_text(255);
     EXPECT_NE(text.find("\n" + name_shown + " read\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[stored as _.plr: type no name]\n"), std::string::npos) << text;
     EXPECT_EQ(store_character(), 1);

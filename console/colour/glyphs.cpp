@@ -14,6 +14,12 @@ const uint8_t GlyphTable[GLYPH_TABLE_CODES * 8] = {
     0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF,  // 136 lower-left triangle
 };
 
+const TextGlyph COLOUR_TEXT_GLYPHS[GLYPH_TABLE_CODES] = {
+    {128, "\u2588", L'\u2588', L'#'}, {129, "\u2550", L'\u2550', L'='}, {130, "\u2551", L'\u2551', L'|'},
+    {131, "\u2588", L'\u2588', L'#'}, {132, "\u25E4", L'\u25E4', L'?'}, {133, "\u25E2", L'\u25E2', L'?'},
+    {134, "\u2584", L'\u2584', L'?'}, {135, "\u25E5", L'\u25E5', L'?'}, {136, "\u25E3", L'\u25E3', L'?'},
+};
+
 int16_t highlight_glyph;
 
 // The glyphs of the codes from 128 up: none but while the table is installed.

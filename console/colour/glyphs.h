@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "console/screen.h"
+
 constexpr int16_t GLYPH_BLOCK = 131;
 constexpr int16_t GLYPH_WEDGE_UL = 132;
 constexpr int16_t GLYPH_WEDGE_LR = 133;
@@ -14,6 +16,9 @@ constexpr int16_t GLYPH_WEDGE_LL = 136;
 
 constexpr int GLYPH_TABLE_CODES = 9;  // 128 to 136
 extern const uint8_t GlyphTable[GLYPH_TABLE_CODES * 8];
+// The codes 128 to 136 as text: the wall, the two doors, the block, the four
+// wedges and the half block.
+extern const TextGlyph COLOUR_TEXT_GLYPHS[GLYPH_TABLE_CODES];
 // Glyph written under a highlighted character; GLYPH_BLOCK once started.
 extern int16_t highlight_glyph;
 

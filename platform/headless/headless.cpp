@@ -9,32 +9,20 @@
 #include "console/screen.h"
 #include "game/state.h"
 #include "platform/headless/png_file.h"
+#include "platform/screen_text.h"
 
 Headless headless;
 
-std::string glyph_utf8(int code) {
-    // The colour build's own glyphs: wall, the two doors, block, the four wedges and the half block.
-    static const char* const colour_glyphs[] = {"\u2588", "\u2550", "\u2551", "\u2588", "\u25E4",
-                                                "\u25E2", "\u2584", "\u25E5", "\u25E3"};
-    if (colour_build && code >= 128 && code <= 136) return colour_glyphs[code - 128];
-    if (code == 219) return "\u2588";
-    if (code == 205) return "\u2550";
-    if (code == 186) return "\u2551";
-    if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
-    if (code == 0) return " ";
-    return "?";
-}
-
 std::string panel_text() {
     std::string s;
-    for (const std::string& line : panel_lines(PANEL_COLS, PANEL_ROWS)) s += panel_utf8(line) + "\n";
+    for (const std::string& line : panel_lines(PANEL_COLS, PANEL_ROWS)) s += codes_text(line) + "\n";
     return s;
 }
 
 std::string screen_text() {
     std::string s;
     for (int r = 0; r < SCREEN_ROWS; r++) {
-        for (int c = 0; c < SCREEN_COLS; c++) s += glyph_utf8(screen.cells[r][c].code);
+        for (int c = 0; c < SCREEN_COLS; c++) s += code_text(screen.cells[r][c].code);
         s += '\n';
     }
     return s;
@@ -224,7 +212,7 @@ static void wrote(int code) {
     else if (code == 10)
         std::fputc('\n', headless.transcript);
     else
-        std::fputs(glyph_utf8(code).c_str(), headless.transcript);
+        std::fputs(code_text(code).c_str(), headless.transcript);
 }
 
 static void shutdown() {}

@@ -55,5 +55,3 @@ std::string state_text();
 // characters, or none before the game has shown anything to put in it.
 constexpr int PANEL_COLS = 60, PANEL_ROWS = 25;
 std::string panel_text();
-// The UTF-8 form of a character code as the screen shows it.
-std::string glyph_utf8(int code);

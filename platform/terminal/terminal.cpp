@@ -18,10 +18,10 @@
 
 #include "console/backend.h"
 #include "console/devices.h"
-#include "console/mono/text_cells.h"
 #include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/pc_keys.h"
+#include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
 
 namespace {
@@ -49,7 +49,7 @@ void on_fatal_signal(int sig) {
 }
 
 void put_cell(int r, int c, const ScreenCell& cell) {
-    wchar_t text[2] = {text_cell_char(cell.code, wide_glyphs), L'\0'};
+    wchar_t text[2] = {code_wide(cell.code, wide_glyphs), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, cell.look == LOOK_HIGHLIGHT ? A_REVERSE : A_NORMAL, 0, nullptr);
     mvadd_wch(r, c, &cc);

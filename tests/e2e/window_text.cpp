@@ -4,6 +4,7 @@
 #include "console/colour/glyphs.h"
 #include "console/screen.h"
 #include "platform/headless/headless.h"
+#include "platform/screen_text.h"
 #include "platform/window/layout.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::string window_text(const Image& shot, bool panel_beside) {
                     if (colour > 0) ink[py] = static_cast<uint8_t>(ink[py] | 0x80 >> px);
                 }
             int code = glyph ? code_of(ink) : -1;
-            text += code >= 0 ? glyph_utf8(code) : "?";
+            text += code >= 0 ? code_text(code) : "?";
         }
         text += '\n';
     }
@@ -78,7 +79,7 @@ std::string panel_text(const Image& shot) {
                     if (palette_index(shot.at(l.panel_x + c * cell + px * l.panel_scale, r * cell + py * l.panel_scale)) > 0)
                         ink[py] = static_cast<uint8_t>(ink[py] | 0x80 >> px);
             int code = code_of(ink);
-            line += code >= 0 ? glyph_utf8(code) : "?";
+            line += code >= 0 ? code_text(code) : "?";
         }
         line.erase(line.find_last_not_of(' ') + 1);
         text += line + "\n";
