@@ -1,4 +1,4 @@
-// What a back end (terminal, window, headless) gives the console: a place to
+// What a back end (terminal, window, web page, headless) gives the console: a place to
 // show the screen, raw key events, a clock and a speaker. Everything the game
 // sees of keys, time and the screen is built on this in the common code.
 #pragma once
