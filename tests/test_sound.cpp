@@ -657,6 +657,8 @@ TEST(AudioDevice, ADeviceThatHangsHoldsUpNeitherStartNorEnd) {
                                                 std::filesystem::directory_iterator()) == 1; }));
     close(reader);
     std::remove(path.c_str());
+    // What the process's end would take with it, left for the next test.
+    timeline_close();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
