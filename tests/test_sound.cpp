@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -639,6 +640,7 @@ TEST(AudioDevice, ADeviceThatHangsHoldsUpNeitherStartNorEnd) {
         int64_t asked = test_clock();
         audio_stop();
         stop_took = test_clock() - asked;
+        SDL_TLSCleanup();  // what SDL kept for this thread, which it did not make
         stage = 3;
     }).detach();
     ASSERT_TRUE(comes([&] { return stage == 1; })) << "the start waits for the device";

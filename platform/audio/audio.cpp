@@ -107,6 +107,9 @@ void* keep(void*) {
     if (device != 0) SDL_CloseAudioDevice(device);
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // What SDL keeps for a thread (its error message) it frees by itself
+    // only for the threads it made.
+    SDL_TLSCleanup();
     return nullptr;
 }
 
