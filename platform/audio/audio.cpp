@@ -23,7 +23,7 @@ constexpr int QUIET_FILLS = 200;
 // How long the end of the game waits for the device to close. One that
 // hangs (a sound server that stopped answering) is left to go with the
 // process.
-constexpr long LET_GO_NS = 300000000;
+constexpr long LET_GO_NS = 500000000;
 
 SDL_AudioDeviceID device;  // the keeper's
 int quiet_fills;           // the device's own

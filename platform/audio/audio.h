@@ -18,6 +18,6 @@ void audio_speaker(uint32_t divisor, bool on);
 // (ns) at which they end, for the back end to sleep until. Steps that follow
 // each other closely are laid end to end, so their sum stays exact.
 int64_t audio_pass(int64_t cycles);
-// Closes the device. A device that will not let go within a third of a
-// second (one that hangs) is left to go with the process, which is ending.
+// Closes the device. One that will not let go within half a second (it
+// hangs) is left to go with the process, which is ending.
 void audio_stop();
