@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The tests that go through real time, again and again on a busy machine:
 # ROUNDS rounds (30 by default) of every terminal_*, window_*, web_*, probe_*
-# and install_* case of a build, two at a time (ctest -j2), with LOOPS busy
-# loops beside them (2 by default). Prints a line a round and the total; the
-# output of each failed round is kept in OUT/round-N.log. Stops at the first
-# failing round when STOP=1; CASES, a ctest regular expression, runs only
-# those cases.
+# and install_* case of a build (or those CASES, a ctest -R pattern, names),
+# two at a time (ctest -j2), with LOOPS busy loops beside them (2 by
+# default). Prints a line a round and the total; the output of each failed
+# round is kept in OUT/round-N.log. Stops at the first failing round when
+# STOP=1.
 # Usage: bench/rounds.sh [BUILD_DIR] [OUT]   (default build, /tmp/karth-rounds)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,7 +1,12 @@
+#include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -509,6 +514,32 @@ int device_threads() {
     return n;
 }
 
+// Threads of this process (but the test's own) that take a signal that
+// ends the game or resizes its terminal: those must come to the game's
+// thread, to wake its wait.
+int threads_taking_signals() {
+    const uint64_t game_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGVTALRM, SIGPROF,
+                                     SIGWINCH};
+    uint64_t wanted = 0;
+    for (uint64_t sig : game_signals) wanted |= 1ull << (sig - 1);
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(gettid())) continue;
+        std::string status = slurp(task.path() / "status");
+        size_t at = status.find("SigBlk:");
+        if (at == std::string::npos || (std::stoull(status.substr(at + 7), nullptr, 16) & wanted) != wanted) n++;
+    }
+    return n;
+}
+
+// The threads of this process waiting for a reader to open a FIFO.
+int threads_opening_fifo() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (slurp(task.path() / "wchan") == "wait_for_partner") n++;
+    return n;
+}
+
 int64_t tone_ended;  // on the device's clock
 
 // Plays a tone of 3416 on the device for `ms` of its clock; gives how long
@@ -550,6 +581,7 @@ TEST(AudioDevice, PlaysThroughSdlsDiskDriver) {
     std::string path = start_disk_device("test_sound_disk.raw");
     ASSERT_TRUE(audio_playing());
     EXPECT_TRUE(played_to(device_clock()));
+    EXPECT_EQ(threads_taking_signals(), 0);
     double seconds = play_tone(300);
     // Steps laid end to end add up exactly, however late each call comes.
     int64_t a = audio_pass(400);
@@ -580,6 +612,56 @@ TEST(AudioDevice, RestsInSilenceAndWakesForTheNextSound) {
     EXPECT_EQ(device_threads(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     expect_tone(path, seconds);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// A device that hangs as it opens (the disk driver's file a FIFO nobody
+// reads, as a sound server that stops answering) holds up neither the start
+// nor the end: the game plays on silent, and the end lets the device go.
+TEST(AudioDevice, ADeviceThatHangsHoldsUpNeitherStartNorEnd) {
+    std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_hangs.fifo";
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    testing::internal::CaptureStderr();
+    // The calls are made on a thread of their own, so that one that hangs
+    // fails the test rather than holding it for ever.
+    std::atomic<int> stage = 0;
+    std::atomic<int64_t> stop_took = 0;
+    std::thread([&] {
+        audio_start(test_clock);
+        audio_speaker(3416, true);
+        audio_pass(TIMER_HZ / 10);
+        audio_speaker(3416, false);
+        stage = 1;
+        stage.wait(1);
+        int64_t asked = test_clock();
+        audio_stop();
+        stop_took = test_clock() - asked;
+        SDL_TLSCleanup();  // what SDL kept for this thread, which it did not make
+        stage = 3;
+    }).detach();
+    ASSERT_TRUE(comes([&] { return stage == 1; })) << "the start waits for the device";
+    EXPECT_TRUE(audio_playing());
+    ASSERT_TRUE(comes([] { return threads_opening_fifo() == 1; }));
+    stage = 2;
+    stage.notify_one();
+    ASSERT_TRUE(comes([&] { return stage == 3; })) << "the end waits for the device";
+    EXPECT_LT(stop_took, 1000 * MS);
+    EXPECT_FALSE(audio_playing());
+    // A reader lets the device open at last: it is closed again at once,
+    // and nothing of the audio is left running.
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(comes([] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                std::filesystem::directory_iterator()) == 1; }));
+    close(reader);
+    std::remove(path.c_str());
+    // What the process's end would take with it, left for the next test.
+    timeline_close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }

@@ -5,10 +5,12 @@
 #pragma once
 #include <cstdint>
 
-// Opens the default audio device. `now_ns` is the back end's game clock; the
-// audio thread reads it too. Says nothing and stays silent if there is none.
+// Opens the default audio device, on a thread of its own: the game goes on
+// meanwhile, and the speaker's changes wait for the device. `now_ns` is the
+// back end's game clock; the audio threads read it too. Says nothing and
+// stays silent if there is no device.
 void audio_start(int64_t (*now_ns)());
-// True while a device is open.
+// True from the start until the device proves absent or the audio stops.
 bool audio_playing();
 // The speaker's divisor and gate from now on.
 void audio_speaker(uint32_t divisor, bool on);
@@ -16,4 +18,6 @@ void audio_speaker(uint32_t divisor, bool on);
 // (ns) at which they end, for the back end to sleep until. Steps that follow
 // each other closely are laid end to end, so their sum stays exact.
 int64_t audio_pass(int64_t cycles);
+// Closes the device. One that will not let go within half a second (it
+// hangs) is left to go with the process, which is ending.
 void audio_stop();

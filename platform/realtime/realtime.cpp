@@ -8,7 +8,7 @@
 #include "console/devices.h"
 #include "platform/audio/audio.h"
 
-volatile sig_atomic_t quit_signal;
+std::atomic<int> quit_signal;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // the speaker on the machine's audio device. A back end brings its own way
 // of showing the screen and of sleeping until input comes.
 #pragma once
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 
@@ -29,8 +30,9 @@ void clock_stood_still(int64_t since);
 // The game's clock jumps `ns` ahead, as if they had passed.
 void clock_skip(int64_t ns);
 
-// The last quit signal that came, 0 if none.
-extern volatile sig_atomic_t quit_signal;
+// The last quit signal that came, 0 if none: set by the handler, or by the
+// thread a back end takes the signals on.
+extern std::atomic<int> quit_signal;
 // Catches the signals that end the game the ordinary way; adds them to
 // `into`, if there is one.
 void install_quit_signals(sigset_t* into);

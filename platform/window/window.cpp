@@ -1,11 +1,14 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/backend.h"
@@ -272,7 +275,9 @@ void key_down(const SDL_Keysym& k, bool repeat) {
         return;
     }
     if (ctrl && !alt) {
-        if (k.sym >= 'a' && k.sym <= 'z') queue_key({static_cast<uint8_t>(k.sym - 'a' + 1), 0});
+        // Ctrl-C acts at once, as SIGINT does, not behind the keys typed before it.
+        if (k.sym == 'c') ctrl_c_typed();
+        else if (k.sym >= 'a' && k.sym <= 'z') queue_key({static_cast<uint8_t>(k.sym - 'a' + 1), 0});
         return;
     }
     // The left Alt only: on many keyboards the right one is AltGr, which makes characters.
@@ -313,6 +318,21 @@ void take_event(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window);
             break;
         default: break;
+    }
+}
+
+sigset_t quit_signals;  // held off in every thread; one of their own takes them
+
+// SDL's wait sleeps on when a signal interrupts it, and a handler may not
+// call SDL: the quit signals are taken here, and an event wakes the wait.
+void take_quit_signals() {
+    for (;;) {
+        int sig;
+        if (sigwait(&quit_signals, &sig) != 0) continue;
+        quit_signal = sig;
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
     }
 }
 
@@ -404,6 +424,10 @@ bool display_opens() {
 }  // namespace
 
 bool window_start() {
+    // Before SDL, or a library under it, starts a thread: each inherits the mask.
+    sigemptyset(&quit_signals);
+    install_quit_signals(&quit_signals);
+    pthread_sigmask(SIG_BLOCK, &quit_signals, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!display_opens() || !open_window()) {
         std::fprintf(stderr, "dungeon_col: cannot open a window: %s\n", SDL_GetError());
@@ -421,7 +445,7 @@ bool window_start() {
         SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     redraw();
-    install_quit_signals(nullptr);
+    std::thread(take_quit_signals).detach();
     realtime_start(wait_for_input, pump);
     backend = &window_backend;
     return true;

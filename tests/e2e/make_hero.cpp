@@ -2,9 +2,9 @@
 // kill or send astray, for tests that play through real time, where the time
 // between keys decides every chance:
 //
-//   make_hero NAME      writes NAME's file in the current directory
-//   make_hero NAME LEVEL EXPERIENCE
-//                       the same hero of another level and experience
+//   make_hero NAME [LEVEL EXPERIENCE]
+//                       writes NAME's file in the current directory; of
+//                       level 10 with 600000 experience unless given
 //
 // The hero stands at the start place, on the stairway to the inn. Its elven
 // cloak hides it from every monster it does not approach; should one come all

@@ -48,6 +48,15 @@ shown() {
         -geometry "+$x+$(((h - ah) / 2))" -composite "$work/want.png"
 }
 
+# read_in NAME: at the title menu, the character stored as NAME is read in.
+read_in() {
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    xdotool type "$1"
+    xdotool key Return
+}
+
 # hero_in_dungeon [FOLDER]: a hero nobody can kill, made in FOLDER (a fresh
 # $work/files, where the game starts, unless given) and read in from its
 # file: the game is at a key wait in the dungeon whatever it meets.
@@ -56,13 +65,79 @@ hero_in_dungeon() {
     [ -n "${1:-}" ] || { mkdir "$folder" && cd "$folder"; } || fail "no folder"
     (cd "$folder" && "$make_hero" Hero) || fail "no hero"
     start_window "$game"
-    wait_for "$MENU"
-    xdotool key r
-    wait_for "your name?"
-    xdotool type Hero
-    xdotool key Return
+    read_in Hero
     wait_for "Hero LVL 10"
     [ -z "$(ls -A "$folder")" ] || fail "reading the hero in left $(ls -A "$folder")"
+}
+
+# messages: the rows under the map, where the game writes and asks, as one
+# line (runs of blanks as one).
+messages() { "$xwin" text "$win" ${text_at:-} | sed -n 20,25p | tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+
+# answer_until PATTERN [STAIRS]: answers what the dungeon asks on the way,
+# taking and approaching nothing, the stairway's question with STAIRS (s,
+# stay, unless given), until the rows under the map match PATTERN (of bash).
+# Each answer is given once: the next look waits until the game has taken
+# it, or gone on without it.
+answer_until() {
+    local deadline=$((SECONDS + patience)) now key
+    until now=$(messages) && [[ $now == $1 ]]; do
+        [ $SECONDS -lt $deadline ] || fail "the game never came to \"$1\"; it shows:
+$("$xwin" text "$win" ${text_at:-})"
+        case $now in
+        *"same level?") key=${2:-s} ;;
+        *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+            *"to drink some:" | *"to worship:") key=n ;;
+        *"gnore it:" | *"gnore:") key=i ;;
+        *"evade:") key=f ;;
+        *) key= ;;
+        esac
+        if [ -n "$key" ]; then
+            xdotool key "$key"
+            while [ "$(messages)" = "$now" ]; do
+                [ $SECONDS -lt $deadline ] || fail "the game never took the answer $key to \"$now\""
+                sleep 0.05
+            done
+        else
+            sleep 0.1
+        fi
+    done
+}
+
+# at_prompt KEY ANSWER: KEY typed at the command prompt, the dungeon's
+# questions on the way answered, until the game answers with ANSWER; should
+# the prompt time out as the key comes, it goes round again.
+at_prompt() {
+    local deadline=$((SECONDS + patience))
+    until [[ $(messages) == *"$2"* ]]; do
+        [ $SECONDS -lt $deadline ] || fail "$1 at the command prompt never brought \"$2\""
+        answer_until "->"
+        xdotool key "$1"
+        while [ "$(messages)" = "->" ]; do
+            [ $SECONDS -lt $deadline ] || fail "the game never took $1 at the command prompt"
+            sleep 0.05
+        done
+    done
+}
+
+# ends_within MS WHAT: the program has gone within MS milliseconds of
+# $asked (date +%s%N), when WHAT was asked for; the time it took lands in
+# $took_ms.
+ends_within() {
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $(($(date +%s%N) - asked)) -lt $(($1 * 1000000)) ] || fail "still running $1 ms after $2"
+        sleep 0.01
+    done
+    took_ms=$((($(date +%s%N) - asked) / 1000000))
+}
+
+# expect_hero_stored [FILE]: the hero's file (Hero.plr unless given) is
+# there, whole, and the only file.
+expect_hero_stored() {
+    local file=${1:-Hero.plr}
+    [ "$(ls -A)" = "$file" ] || fail "files left: $(ls -A); said $(cat "$work/err")"
+    [ "$(stat -c %s "$file")" = 466 ] || fail "$file has $(stat -c %s "$file") bytes"
+    [ "$(head -c 8 "$file" | tr -d '\0')" = "${file%.plr}" ] || fail "$file holds another name"
 }
 
 case $case_name in
@@ -194,44 +269,40 @@ keep_close | keep_sigterm | keep_sighup)
     *) kill -"${case_name#keep_sig}" "$pid" ;;
     esac
     expect_end 0
-    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
-    [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
-    [ "$(head -c 8 Hero.plr | tr -d '\0')" = Hero ] || fail "Hero.plr holds another name"
+    expect_hero_stored
     # Still at the start place, where it was read in.
     at="$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')"
     [ "$at" = " 39 11" ] || fail "Hero.plr has the hero at x, y$at, not at the start place"
     ;;
-keep_close_keys_queued | keep_sigterm_keys_queued)
+keep_close_keys_queued | keep_sigterm_keys_queued | keep_ctrl_c_keys_queued)
     # Forty keys typed ahead, each of which the stairway's question at the
     # start place (or the command prompt) refuses with a flash of a third of
-    # a second: a close or SIGTERM throws them away, and the hero is stored
-    # and the program gone in far less than the 13 s the refusals would
-    # take. The bound, 6 s, leaves room for a loaded machine: the sanitizer
-    # build, beside two other test runs, took up to 2.7 s.
+    # a second: a close, SIGTERM or Ctrl-C typed after them throws them
+    # away, and the hero is stored and the program gone in far less than the
+    # 13 s the refusals would take. The bound, 6 s, leaves room for a loaded
+    # machine: the sanitizer build, beside two other test runs, took up to
+    # 2.7 s.
     hero_in_dungeon
     wait_for "stay on the same level?"
     xdotool type --delay 1 "$(printf 'z%.0s' {1..40})"
-    # The display delivers the close after the keys; a signal may overtake
-    # them, so SIGTERM waits until the game is refusing them: at the
-    # question, or at the command prompt if the question timed out first.
+    # The display delivers the close and Ctrl-C after the keys; a signal
+    # may overtake them, so SIGTERM waits until the game is refusing them:
+    # at the question, or at the command prompt if the question timed out
+    # first.
     deadline=$((SECONDS + patience))
-    until [ $case_name = keep_close_keys_queued ] ||
+    until [ $case_name != keep_sigterm_keys_queued ] ||
         "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'level\? \?\?\?|->NO'; do
         [ $SECONDS -lt $deadline ] || fail "the game never refused a key; it shows:
 $("$xwin" text "$win")"
         sleep 0.1
     done
-    start=$(date +%s%N)
+    asked=$(date +%s%N)
     case $case_name in
     keep_close_keys_queued) "$xwin" close "$win" ;;
-    *) kill -TERM "$pid" ;;
+    keep_sigterm_keys_queued) kill -TERM "$pid" ;;
+    *) xdotool key ctrl+c ;;
     esac
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $(($(date +%s%N) - start)) -lt 10000000000 ] || fail "still running 10 s after the end was asked for"
-        sleep 0.01
-    done
-    took_ms=$((($(date +%s%N) - start) / 1000000))
-    [ "$took_ms" -lt 6000 ] || fail "the program ended $took_ms ms after the end was asked for"
+    ends_within 6000 "the end was asked for"
     expect_end 0
     [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
     [ "$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')" = " 39 11" ] || fail "Hero.plr has the hero elsewhere"
@@ -243,6 +314,104 @@ keep_display_lost)
     expect_end 0
     [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A); said $(cat "$work/err")"
     [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
+    ;;
+name_prompt_sigterm)
+    # At the name prompt the game waits for a key with no time limit:
+    # SIGTERM (a desktop's logout, SIGKILL soon after) ends it at once.
+    mkdir "$work/files" && cd "$work/files"
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    asked=$(date +%s%N)
+    kill -TERM "$pid"
+    ends_within 6000 SIGTERM
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "files left: $(ls -A)"
+    ;;
+inn_sigquit | inn_sigusr1 | inn_sigalrm | inn_sigprof)
+    # At the inn, with no picture set to animate (the program is copied
+    # where it finds none), the game waits for a key with no time limit:
+    # each of the other quit signals, too, ends it at once, the hero stored.
+    mkdir "$work/files" "$work/bin" && cp "$game" "$work/bin/" && cd "$work/files" && "$make_hero" Hero ||
+        fail "no hero"
+    start_window "$work/bin/$(basename "$game")"
+    read_in Hero
+    wait_for "Hero LVL 10"
+    answer_until "*to save character on disk:" u
+    signal=${case_name#inn_sig}
+    asked=$(date +%s%N)
+    kill -"$signal" "$pid"
+    ends_within 6000 "SIG${signal^^}"
+    expect_end 0
+    expect_hero_stored
+    ;;
+keep_read_in_after_death)
+    # A character dies (it falls on its sword), the player plays again and
+    # reads a stored one in: from "character removed from disk" on, that one
+    # lives in memory alone, and the window closed then stores it again,
+    # whatever died before it.
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Doomed && "$make_hero" Hero || fail "no heroes"
+    start_window "$game"
+    read_in Doomed
+    wait_for "Doomed LVL 10"
+    at_prompt q "are you sure?"
+    xdotool key y
+    wait_for "play again?"
+    xdotool key y
+    read_in Hero
+    wait_for "character removed from disk"
+    "$xwin" close "$win"
+    expect_end 0
+    expect_hero_stored
+    ;;
+dying_not_kept)
+    # A hero of level 1 whose experience is below nothing goes down a level
+    # at its next level check, the inn's: to level 0, and it dies. SIGTERM in
+    # the pause after "you died!" stores nothing.
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Faller 1 -1 || fail "no hero"
+    start_window "$game"
+    read_in Faller
+    wait_for "Faller LVL 1"
+    answer_until "*you died!*" u
+    kill -TERM "$pid"
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "the dead hero was stored: $(ls -A)"
+    ;;
+audio_hangs)
+    # The sound server stops answering: the disk driver's file is a FIFO
+    # whose reader leaves as the device first rests, so that the device
+    # hangs as it opens again, for the title's tune. SIGTERM ends the game
+    # all the same, at once, the hero stored.
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero && mkfifo "$work/sound" || fail "no hero"
+    timeout $patience cat "$work/sound" >/dev/null 2>&1 &
+    reader=$!
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound
+    start_window "$game"
+    wait_for "$MENU"
+    xdotool key r
+    wait_for "your name?"
+    # The name prompt is silent: the device rests, closed, and the reader goes.
+    deadline=$((SECONDS + patience))
+    while kill -0 $reader 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "the device never rested"
+        sleep 0.05
+    done
+    # No such character: the title again, whose tune wakes the device.
+    xdotool key Return
+    deadline=$((SECONDS + patience))
+    until grep -qx wait_for_partner /proc/"$pid"/task/*/wchan 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "the device never hung as it opened"
+        sleep 0.05
+    done
+    read_in Hero
+    wait_for "Hero LVL 10"
+    asked=$(date +%s%N)
+    kill -TERM "$pid"
+    ends_within 6000 SIGTERM
+    expect_end 0
+    expect_hero_stored
+    echo "ended $took_ms ms after SIGTERM"
     ;;
 key_codes)
     # The codes the game gets: characters as typed (shifted ones too),

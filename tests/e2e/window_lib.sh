@@ -20,7 +20,8 @@ start_window() {
         echo $? >"$work/status"
     ) &
     wait_started
-    trap 'kill $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
+    # A program that failed its test may hang for good, holding the test's output open.
+    trap 'kill -KILL $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
     win=$(timeout $patience xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
     [ -n "$win" ] || fail "no window came ($(kill -0 "$pid" 2>/dev/null && echo "the program runs" || echo "the program has ended")): $(cat "$work/err")
 --- the display's windows:
