@@ -23,6 +23,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_file_name() {
     return file_name.c_str();
 }
 
+// Whether a character is in play, for the page, which holds the file of one
+// read in until it is stored or dies.
+extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return character_in_play; }
+
 int main() {
     web_start();
     // The page packs the picture set into its own file system.
