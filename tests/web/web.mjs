@@ -575,7 +575,7 @@ const cases = {
         return [first, second];
     },
 
-    // A character read in after a death in the same run is kept when the
+    // A character read in after a death in the same run is stored when the
     // tab is reloaded or closed in the pause after its file is removed; the
     // game is held in that pause, however busy the machine, until the page
     // is left.
@@ -607,7 +607,10 @@ const cases = {
                 await page.close({runBeforeUnload: true});
                 pages.push(await open_page(context, site.url));
             }
-            check_hero_record(await wait_for_stored(pages[pages.length - 1], 'Hero.plr'), 39, 11);
+            const next = pages[pages.length - 1];
+            check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
+            // Stored as the page was left, not taken back as it was read in.
+            if (await status_text(next)) fail(`after the ${leave} the page says "${await status_text(next)}"`);
         }
         return pages;
     },
