@@ -4,7 +4,8 @@
 # and install_* case of a build, two at a time (ctest -j2), with LOOPS busy
 # loops beside them (2 by default). Prints a line a round and the total; the
 # output of each failed round is kept in OUT/round-N.log. Stops at the first
-# failing round when STOP=1.
+# failing round when STOP=1; CASES, a ctest regular expression, runs those
+# cases alone (CASES=web_ the page's).
 # Usage: bench/rounds.sh [BUILD_DIR] [OUT]   (default build, /tmp/karth-rounds)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,7 @@ cd "$build" || exit 1
 for ((round = 1; round <= rounds; round++)); do
     start=$(date +%s)
     log=$out/round-$round.log
-    ctest -j2 -R '^(terminal_|window_|web_|probe_|install_)' --output-on-failure >"$log" 2>&1
+    ctest -j2 -R "${CASES:-^(terminal_|window_|web_|probe_|install_)}" --output-on-failure >"$log" 2>&1
     ran=$(sed -nE 's/.*tests passed, [0-9]+ tests failed out of ([0-9]+).*/\1/p' "$log")
     bad=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of.*/\1/p' "$log")
     runs=$((runs + ${ran:-0})) failures=$((failures + ${bad:-1}))

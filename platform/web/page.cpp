@@ -28,7 +28,7 @@ EM_JS(bool, page_keep_file, (const char* file), { return Module.karth.keep_file(
 // The page asks the browser for the lock of a file before the game reads it,
 // which takes a turn of the browser: the game waits for it as it sleeps.
 EM_JS(void, page_fetch_file, (const char* file), {
-    return Asyncify.handleAsync(function() { return Module.karth.fetch_file(UTF8ToString(file)); });
+    Asyncify.handleSleep(function(wake_up) { Module.karth.fetch_file(UTF8ToString(file), wake_up); });
 });
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });

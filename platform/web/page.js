@@ -206,8 +206,8 @@ Module.karth = (function () {
     }
 
     // Before the game reads `name`: the file as the storage holds it now,
-    // and none while another page plays it.
-    async function fetch_file(name) {
+    // and none while another page plays it; then the game goes on.
+    async function fetch_file(name, wake_up) {
         try {
             if (await take(name)) {
                 const back = take_back(name);
@@ -221,6 +221,7 @@ Module.karth = (function () {
             say('The page could not look ' + name + ' up in the browser\'s storage.');
         }
         list_files();
+        go_on(wake_up);
     }
 
     // The words for a store the browser refused.
@@ -330,7 +331,12 @@ Module.karth = (function () {
         clearTimeout(timer);
         const wake_up = sleeping;
         sleeping = null;
-        if (!wake_up) return;
+        if (wake_up) go_on(wake_up);
+    }
+
+    // The game goes on from a wait until it waits again, or ends: its exit
+    // unwinds to here.
+    function go_on(wake_up) {
         try {
             wake_up();
         } catch (error) {
