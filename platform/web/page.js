@@ -124,7 +124,7 @@ Module.karth = (function () {
     function lock(name) {
         if (!navigator.locks) return Promise.resolve(() => {});
         return new Promise((got) => navigator.locks.request(STORE + name, {ifAvailable: true},
-            (lock) => (lock ? new Promise((done) => got(done)) : got(null))));
+            (granted) => (granted ? new Promise((done) => got(done)) : got(null))));
     }
 
     // The lock of `name` held for the game; true when it is.
