@@ -2,6 +2,10 @@
 #pragma once
 
 [[noreturn]] void game_main();
+// Whether a hang-up now would store the character: one in play, neither
+// dead nor dying (no hit points left, or fallen to level 0 on its way to
+// "you died!").
+bool kept_on_hangup();
 int title_menu();
 int play_loop();
 int play_again_prompt();

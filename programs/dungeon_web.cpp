@@ -23,9 +23,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_file_name() {
     return file_name.c_str();
 }
 
-// Whether a character is in play, for the page, which holds the file of one
-// read in until it is stored or dies.
-extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return character_in_play; }
+// Whether a character is in play that a hang-up would store, for the page,
+// which holds the file of one read in until it is stored, dead or dying.
+extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return kept_on_hangup(); }
 
 int main() {
     web_start();

@@ -150,8 +150,8 @@ Module.karth = (function () {
         return name + ' was in play in a page that ended before storing it: it is back as it was read in there.';
     }
 
-    // The character read in has left play: stored, or dead, when its mark
-    // is still there, and the mark goes with it.
+    // The character read in has left play: stored, or dead or dying when
+    // its mark is still there, and the mark goes with it.
     function leave_play() {
         const key = STORE + held;
         if (read_mark !== null && localStorage.getItem(key) === read_mark) localStorage.removeItem(key);

@@ -178,6 +178,19 @@ async function new_character(page, name, input = keyboard(page)) {
     }
 }
 
+// From the moment the screen shows `text`, the game is held in the pause
+// it is in, however busy the machine, until the page is left; `held` tells
+// that it is.
+function hold_at(page, text) {
+    return page.evaluate((t) => {
+        const sleep = Module.karth.sleep;
+        Module.karth.sleep = (ms, wake_up) => {
+            window.held = Module.UTF8ToString(Module._web_screen_text()).includes(t);
+            sleep(held ? 2 ** 31 - 1 : ms, wake_up);
+        };
+    }, text);
+}
+
 // An R that finds no file, and the title menu again.
 async function read_refused(page, name) {
     await read_in(page, name);
@@ -278,8 +291,8 @@ const cases = {
     },
 
     // A hero written by the native build goes in through the button, is read
-    // in with R (its file leaves the storage), walks a step and is stored
-    // with F4; after a reload, R reads it back where it was, and the
+    // in with R (its entry then holds no stored file), walks a step and is
+    // stored with F4; after a reload, R reads it back where it was, and the
     // download button gives the stored file byte for byte.
     async hero({browser, site}) {
         const want_walls = walls_south_of_start();
@@ -575,10 +588,31 @@ const cases = {
         return [first, second];
     },
 
+    // A hero that dies as its page is closed is gone: closed in the pause
+    // after its last words, the page stores nothing and leaves nothing to
+    // take back.
+    async dies_as_left({browser, site}) {
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const page = await open_page(context, site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file());
+        await hero_at_start(page);
+        await hold_at(page, 'good bye cruel world!!');
+        await page.keyboard.press('q');
+        await wait_for_text(page, 'are you sure?');
+        await page.keyboard.press('y');
+        await page.waitForFunction(() => window.held);
+        await page.close({runBeforeUnload: true});
+        const next = await open_page(context, site.url);
+        await wait_for_text(next, MENU);
+        await read_refused(next, 'Hero');
+        const left = await next.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('karthmoor/')));
+        if (left.length) fail(`the dead hero left ${left}`);
+        return [page, next];
+    },
+
     // A character read in after a death in the same run is stored when the
-    // tab is reloaded or closed in the pause after its file is removed; the
-    // game is held in that pause, however busy the machine, until the page
-    // is left.
+    // tab is reloaded or closed in the pause after its file is removed.
     async read_after_death({browser, site}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const pages = [await open_page(context, site.url)];
@@ -592,13 +626,7 @@ const cases = {
             await page.keyboard.press('y');
             await wait_for_text(page, 'do you wish to play again?');
             await page.keyboard.press('y');
-            await page.evaluate(() => {
-                const sleep = Module.karth.sleep;
-                Module.karth.sleep = (ms, wake_up) => {
-                    window.held = Module.UTF8ToString(Module._web_screen_text()).includes('character removed from disk');
-                    sleep(held ? 2 ** 31 - 1 : ms, wake_up);
-                };
-            });
+            await hold_at(page, 'character removed from disk');
             await read_in(page, 'Hero');
             await page.waitForFunction(() => window.held);
             if (leave === 'reload') {
