@@ -31,3 +31,9 @@ size_t read_up_to(int fd, void* buffer, size_t n) {
 bool (*save_files)(const char* file);
 
 bool files_changed(const char* file) { return !save_files || save_files(file); }
+
+void (*load_files)(const char* file);
+
+void files_wanted(const char* file) {
+    if (load_files) load_files(file);
+}

@@ -18,3 +18,9 @@ size_t read_up_to(int fd, void* buffer, size_t n);
 // back as that place still holds it, as after a store that failed on disk.
 extern bool (*save_files)(const char* file);
 bool files_changed(const char* file);
+// The game is about to read the character file `file`. Such a back end sets
+// `load_files` to bring the game's copy up to date from that place first:
+// another game may have stored or read it since, and one that plays it now
+// keeps it from this one.
+extern void (*load_files)(const char* file);
+void files_wanted(const char* file);

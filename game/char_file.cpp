@@ -79,6 +79,7 @@ static bool remove_read_file(int fd, const std::string& file) {
 
 int read_character(const char* name) {
     std::string file = make_file_name(name);
+    files_wanted(file.c_str());
     int fd = open_regular_file(file.c_str());
     if (fd < 0) {
         con_puts("Cannot find character file");

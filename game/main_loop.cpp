@@ -21,13 +21,14 @@
 #include "game/state.h"
 #include "game/status.h"
 
+bool kept_on_hangup() { return character_in_play && !gs.player_dead && gs.ch.hp >= 1 && gs.ch.char_level >= 1; }
+
 // The terminal closed, Ctrl-C was pressed or the program was told to stop,
 // at whatever wait: the character in play is stored as F4 would (never a
-// dead or dying one: no hit points left, or fallen to level 0 on its way to
-// "you died!"; the demonstration character is refused by the store), a melee
-// in progress ended as an evasion ends it.
+// dead or dying one; the demonstration character is refused by the store),
+// a melee in progress ended as an evasion ends it.
 void store_on_hangup() {
-    if (!character_in_play || gs.player_dead || gs.ch.hp < 1 || gs.ch.char_level < 1) return;
+    if (!kept_on_hangup()) return;
     if (!gs.melee_over) push_pursuer();
     // The store writes its lines where F4's go, wherever the cursor was.
     con_clear_messages();

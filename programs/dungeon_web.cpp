@@ -23,6 +23,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_file_name() {
     return file_name.c_str();
 }
 
+// Whether a character is in play that a hang-up would store, for the page,
+// which holds the file of one read in until it is stored, dead or dying.
+extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return kept_on_hangup(); }
+
 int main() {
     web_start();
     // The page packs the picture set into its own file system.

@@ -4,27 +4,30 @@
 // Any page the player has open can send requests here, so only GET and
 // HEAD are answered, only for a Host naming this server (a page of another
 // site that has made its name point at 127.0.0.1 gets nothing), and only
-// with regular files whose real path lies inside the folder. A bad request
-// gets its 4xx and the server goes on.
+// with the page's own files, regular files whose real path lies inside the
+// folder: the build's other files there (its cache, its commands, with
+// this machine's paths) are nobody's business. A bad request gets its 4xx
+// and the server goes on.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-const TYPES = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript',
-    '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream',
-    '.png': 'image/png',
-    '.md': 'text/plain; charset=utf-8',
+// The page's files and their types.
+const FILES = {
+    'index.html': 'text/html; charset=utf-8',
+    'index.js': 'text/javascript',
+    'index.wasm': 'application/wasm',
+    'index.data': 'application/octet-stream',
+    'playing.md': 'text/plain; charset=utf-8',
 };
 // O_NONBLOCK: a FIFO put in the folder opens at once (and is then refused)
 // instead of holding a thread; O_NOFOLLOW: a link put in place of the
 // resolved file after its check is not followed.
 const OPEN_FLAGS = fs.constants.O_RDONLY | fs.constants.O_NONBLOCK | fs.constants.O_NOFOLLOW;
 
-// The real path of the file a request names inside root, or a status.
+// The real path of the page's file a request names inside root, and its
+// type, or a status.
 async function find(root, target) {
     if (!target.startsWith('/')) return 400;
     let wanted;
@@ -34,9 +37,11 @@ async function find(root, target) {
         return 400;
     }
     if (wanted.includes('\0')) return 400;
+    const name = wanted === '/' ? 'index.html' : wanted.slice(1);
+    if (!Object.hasOwn(FILES, name)) return 404;
     try {
-        const file = await fs.promises.realpath(path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted));
-        return file.startsWith(root + path.sep) ? file : 404;
+        const file = await fs.promises.realpath(path.join(root, name));
+        return file.startsWith(root + path.sep) ? {file, type: FILES[name]} : 404;
     } catch {
         return 404;
     }
@@ -45,8 +50,9 @@ async function find(root, target) {
 async function answer(request, response, root, hosts, count) {
     if (!hosts.includes(request.headers.host)) return response.writeHead(421).end();
     if (request.method !== 'GET' && request.method !== 'HEAD') return response.writeHead(405, {Allow: 'GET, HEAD'}).end();
-    const file = await find(root, request.url);
-    if (typeof file === 'number') return response.writeHead(file).end();
+    const found = await find(root, request.url);
+    if (typeof found === 'number') return response.writeHead(found).end();
+    const {file, type} = found;
     let handle;
     try {
         handle = await fs.promises.open(file, OPEN_FLAGS);
@@ -65,7 +71,7 @@ async function answer(request, response, root, hosts, count) {
             : since >= Date.parse(modified))
             return response.writeHead(304, headers).end();
         const body = request.method === 'GET' ? await handle.readFile() : null;
-        headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+        headers['Content-Type'] = type;
         headers['Content-Length'] = body ? body.length : stat.size;
         count(body ? body.length : 0);
         response.writeHead(200, headers).end(body);

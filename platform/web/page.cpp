@@ -25,6 +25,11 @@ EM_JS(void, page_sleep, (double ms), {
 });
 EM_JS(void, page_show, (const uint32_t* pixels), { Module.karth.show(pixels); });
 EM_JS(bool, page_keep_file, (const char* file), { return Module.karth.keep_file(UTF8ToString(file)); });
+// The page asks the browser for the lock of a file before the game reads it,
+// which takes a turn of the browser: the game waits for it as it sleeps.
+EM_JS(void, page_fetch_file, (const char* file), {
+    Asyncify.handleSleep(function(wake_up) { Module.karth.fetch_file(UTF8ToString(file), wake_up); });
+});
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
@@ -192,6 +197,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int ch, int scan) {
 void web_start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
     save_files = page_keep_file;
+    load_files = page_fetch_file;
     realtime_start(wait_for_input, pump);
     backend = &page_backend;
 }

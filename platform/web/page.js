@@ -10,6 +10,7 @@ Module.karth = (function () {
     const QUIET_FILLS = 50;  // about a second of silence, and the audio rests until the speaker sounds again
     const SOUND_OFF = 'karthmoor-sound-off';  // storage key, there while the player has turned the sound off
     const HELP_FOLDED = 'karthmoor-help-folded';  // storage key, there while the key list is folded away
+    const UNSTORED = 'karthmoor-unstored';  // cookie: a store refused as the page was left, told at the next start
 
     const area = document.getElementById('screen');
     const canvas = document.getElementById('canvas');
@@ -87,45 +88,175 @@ Module.karth = (function () {
         document.getElementById('delete').disabled = names.length === 0;
     }
 
+    // A character read in keeps its entry in the storage while it is in
+    // play, and with it the room to be stored again: the entry is marked,
+    // its first letter moved out of base64's (flipping the top bit gives the
+    // same length), and holds the character as it was read. The page that
+    // plays it holds a lock of its name meanwhile, which the browser lets
+    // go when the page ends, however it ends: a mark whose lock nobody
+    // holds was left by a page that ended before it stored the character,
+    // and is taken back as a stored file.
+    const flip = (text) => String.fromCharCode(text.charCodeAt(0) ^ 128) + text.slice(1);
+    const in_play = (text) => text.charCodeAt(0) >= 128;
+    let held = null, release = null;  // the file whose lock this page holds, how to let it go
+    let read_mark = null;  // the mark this page left on the entry of the character it read in
+
+    // The bytes of a stored file's entry, or null for one that holds none.
+    function file_of(text) {
+        if (text === null || in_play(text)) return null;
+        try {
+            return from_base64(text);
+        } catch {
+            return null;  // not base64
+        }
+    }
+
+    // The game's copy of `name` made what the storage holds.
+    function sync_file(name) {
+        const bytes = file_of(localStorage.getItem(STORE + name));
+        if (bytes) FS.writeFile(name, bytes);
+        else if (FS.analyzePath(name).exists) FS.unlink(name);
+    }
+
+    // The lock of `name`: how to let it go, or null while another page
+    // holds it. Browsers give locks only to pages of a secure origin (such
+    // as 127.0.0.1); elsewhere every page takes them all.
+    function lock(name) {
+        if (!navigator.locks) return Promise.resolve(() => {});
+        return new Promise((got) => navigator.locks.request(STORE + name, {ifAvailable: true},
+            (granted) => (granted ? new Promise((done) => got(done)) : got(null))));
+    }
+
+    // The lock of `name` held for the game; true when it is.
+    async function take(name) {
+        if (held === name) return true;
+        let_go();
+        release = await lock(name);
+        if (release) held = name;
+        return release !== null;
+    }
+
+    function let_go() {
+        if (release) release();
+        held = release = read_mark = null;
+    }
+
+    // A mark left by a page that ended is stored again (this page holds
+    // its lock); gives what to tell of it, or ''.
+    function take_back(name) {
+        const key = STORE + name, text = localStorage.getItem(key);
+        if (text === null || !in_play(text)) return '';
+        localStorage.setItem(key, flip(text));
+        return name + ' was in play in a page that ended before storing it: it is back as it was read in there.';
+    }
+
+    // The character read in has left play: stored, or dead or dying when
+    // its mark is still there, and the mark goes with it.
+    function leave_play() {
+        const key = STORE + held;
+        if (read_mark !== null && localStorage.getItem(key) === read_mark) localStorage.removeItem(key);
+        let_go();
+    }
+
     // The files the browser keeps go into the game's directory before it
     // starts; an entry that holds no character file (another page's, or
-    // one spoilt by hand) is left where it is and named, and the game starts.
+    // one spoilt by hand) is left where it is and named, and the game
+    // starts. Marks left by pages that ended are taken back meanwhile, and
+    // a store refused as a page was left is told.
     function read_storage() {
-        const skipped = [];
+        const skipped = [], marks = [];
         for (let i = 0; i < localStorage.length; i++) {
             const key = localStorage.key(i);
             if (!key.startsWith(STORE)) continue;
-            const name = key.slice(STORE.length);
-            let bytes = null;
-            try {
-                if (CHARACTER_FILE.test(name)) bytes = from_base64(localStorage.getItem(key));
-            } catch {
-                // not base64
-            }
-            if (bytes) FS.writeFile(name, bytes);
+            const name = key.slice(STORE.length), text = localStorage.getItem(key);
+            if (!CHARACTER_FILE.test(name)) skipped.push(key);
+            else if (text && in_play(text)) marks.push(name);
+            else if (file_of(text)) sync_file(name);
             else skipped.push(key);
         }
         list_files();
-        if (skipped.length) say('Skipped in the browser\'s storage, not character files: ' + skipped.join(', '));
+        const notes = [];
+        if (skipped.length) notes.push('Skipped in the browser\'s storage, not character files: ' + skipped.join(', '));
+        const unstored = document.cookie.match(new RegExp('(?:^|; )' + UNSTORED + '=([^;]*)'));
+        if (unstored) {
+            notes.push(decodeURIComponent(unstored[1]));
+            document.cookie = UNSTORED + '=; max-age=0; path=/';
+        }
+        say(notes.join(' '));
+        (async () => {
+            for (const name of marks) {
+                const done = await lock(name);
+                if (!done) continue;
+                notes.push(take_back(name));
+                sync_file(name);
+                list_files();
+                say(notes.join(' '));
+                done();
+            }
+        })();
+    }
+
+    // Another page stored, read or deleted a file: the game's copy and the
+    // list follow, but for the file this page plays.
+    function storage_changed(event) {
+        if (event.storageArea !== localStorage || (event.key !== null && !event.key.startsWith(STORE))) return;
+        const names = event.key === null ? character_files() : [event.key.slice(STORE.length)];
+        for (const name of names) if (CHARACTER_FILE.test(name) && name !== held) sync_file(name);
+        list_files();
+    }
+
+    // Before the game reads `name`: the file as the storage holds it now,
+    // and none while another page plays it; then the game goes on.
+    async function fetch_file(name, wake_up) {
+        try {
+            if (await take(name)) {
+                const back = take_back(name);
+                if (back) say(back);
+                sync_file(name);
+            } else {
+                say(name + ' is in play in another page of this browser.');
+                if (FS.analyzePath(name).exists) FS.unlink(name);
+            }
+        } catch {
+            say('The page could not look ' + name + ' up in the browser\'s storage.');
+        }
+        list_files();
+        go_on(wake_up);
+    }
+
+    // The words for a store the browser refused.
+    function refused(name, error) {
+        if (error.name === 'QuotaExceededError')
+            return 'The browser\'s storage is full: ' + name + ' is not stored. Download and delete a stored character to make room.';
+        return 'The browser refused to store ' + name + ': its storage may be turned off for this page.';
     }
 
     // A store or a read of the game changed its file `name`; the browser's
     // storage is written at once, not in the background, so a character
-    // stored as the page closes is kept. A store the browser refuses (its
-    // storage full) puts the game's file back as the storage still has it,
-    // and the game fails the store as on a full disk.
+    // stored as the page closes is kept. A read marks the entry. A store
+    // the browser refuses puts the game's file back as the storage still
+    // has it, and the game fails the store as on a full disk; one refused
+    // as the page closes, which shows no status line, is told at the next
+    // start.
     function keep_file(name) {
         const key = STORE + name;
         let kept = true;
         try {
-            if (FS.analyzePath(name).exists) localStorage.setItem(key, to_base64(FS.readFile(name)));
-            else localStorage.removeItem(key);
-            say('');
+            if (FS.analyzePath(name).exists) {
+                localStorage.setItem(key, to_base64(FS.readFile(name)));
+                if (held === name) read_mark = null;
+                say('');
+            } else if (held === name) {
+                const text = localStorage.getItem(key);
+                if (text !== null && !in_play(text)) localStorage.setItem(key, read_mark = flip(text));
+            }
         } catch (error) {
-            const held = localStorage.getItem(key);
-            if (held === null) FS.unlink(name);
-            else FS.writeFile(name, from_base64(held));
-            say('The browser would not keep ' + name + ': ' + error.message);
+            const bytes = file_of(localStorage.getItem(key));
+            if (bytes) FS.writeFile(name, bytes);
+            else if (FS.analyzePath(name).exists) FS.unlink(name);
+            say(refused(name, error));
+            if (karth.gone) document.cookie = UNSTORED + '=' + encodeURIComponent('As the page was left: ' + refused(name, error)) +
+                '; max-age=31536000; path=/; SameSite=Strict';
             kept = false;
         }
         list_files();
@@ -152,9 +283,14 @@ Module.karth = (function () {
     function delete_stored() {
         const name = stored.value;
         if (!name || !confirm(`Delete ${name} from this browser? It cannot be brought back unless you downloaded it.`)) return;
-        FS.unlink(name);
-        keep_file(name);
-        say(name + ' is deleted.');
+        const text = localStorage.getItem(STORE + name);
+        if (text !== null && in_play(text)) say(name + ' is in play in another page of this browser.');
+        else {
+            localStorage.removeItem(STORE + name);
+            say(name + ' is deleted.');
+        }
+        sync_file(name);
+        list_files();
     }
 
     // A file from the player's disk goes in under the name it had there,
@@ -170,10 +306,11 @@ Module.karth = (function () {
         }
         file.arrayBuffer().then((buffer) => {
             const base = file.name.replace(/\.plr$/i, '').replace(/[^A-Za-z0-9]/g, '').slice(0, 8) || 'loaded';
-            const taken = new Set(FS.readdir('.'));
+            // Taken here or by a character another page plays.
+            const taken = (file) => FS.analyzePath(file).exists || localStorage.getItem(STORE + file) !== null;
             let name = base;
-            for (let n = 1; taken.has(name + '.plr') && n < 10; n++) name = base.slice(0, 7) + n;
-            if (taken.has(name + '.plr')) {
+            for (let n = 1; taken(name + '.plr') && n < 10; n++) name = base.slice(0, 7) + n;
+            if (taken(name + '.plr')) {
                 say('Too many files named ' + base + ' are stored already.');
                 return;
             }
@@ -194,7 +331,12 @@ Module.karth = (function () {
         clearTimeout(timer);
         const wake_up = sleeping;
         sleeping = null;
-        if (!wake_up) return;
+        if (wake_up) go_on(wake_up);
+    }
+
+    // The game goes on from a wait until it waits again, or ends: its exit
+    // unwinds to here.
+    function go_on(wake_up) {
         try {
             wake_up();
         } catch (error) {
@@ -272,6 +414,7 @@ Module.karth = (function () {
     const karth = {
         gone: false,  // the page was hidden or closed
         sleep(ms, wake_up) {
+            if (held !== null && !Module._web_in_play()) leave_play();
             sleeping = wake_up;
             if (ms < SHORTEST_TIMER_MS) messages.port2.postMessage(0);
             else timer = setTimeout(wake, Math.ceil(ms));
@@ -292,6 +435,7 @@ Module.karth = (function () {
             else area.requestFullscreen();
         },
         keep_file,
+        fetch_file,
         // The side panel: the keys the game waits for, the messages kept
         // since it was last given (a line each), the map of the level.
         panel(keys, added, map) {
@@ -336,6 +480,8 @@ Module.karth = (function () {
             audio.close();
         },
         ended() {
+            if (held !== null && !Module._web_in_play()) leave_play();
+            let_go();
             ended = true;
             say('The game has ended: press a key to play again.');
             // Not the key that ended the game, whose event may still be on its way.
@@ -347,6 +493,7 @@ Module.karth = (function () {
     };
 
     (Module.preRun = Module.preRun || []).push(read_storage);
+    addEventListener('storage', storage_changed);
     document.addEventListener('keydown', start_audio, true);
     // A page that was left comes back with the game started again, its
     // character stored.

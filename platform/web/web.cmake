@@ -17,7 +17,7 @@ set_target_properties(dungeon_web PROPERTIES OUTPUT_NAME index SUFFIX .html LINK
 # The game's waits block: Asyncify unwinds them to the browser and back.
 # The page is not minified (Debian's emscripten calls its minifier wrongly).
 target_link_options(dungeon_web PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep] -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep,page_fetch_file] -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]
   --shell-file ${CMAKE_SOURCE_DIR}/platform/web/shell.html
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js

@@ -47,13 +47,14 @@ export async function wait_for_text(page, text, what = String(text)) {
     }
 }
 
-// The character files the browser keeps, name to bytes.
+// The character files the browser keeps, name to bytes; not those of the
+// characters in play, whose entries are marked (their first letter out of base64's).
 export async function stored_files(page) {
     const files = await page.evaluate(() => {
         const out = {};
         for (let i = 0; i < localStorage.length; i++) {
-            const key = localStorage.key(i);
-            if (key.startsWith('karthmoor/')) out[key.slice(10)] = localStorage.getItem(key);
+            const key = localStorage.key(i), text = localStorage.getItem(key);
+            if (key.startsWith('karthmoor/') && !(text.charCodeAt(0) >= 128)) out[key.slice(10)] = text;
         }
         return out;
     });
@@ -63,7 +64,8 @@ export async function stored_files(page) {
 // Until the page has stored the file `name`; gives its bytes.
 export async function wait_for_stored(page, name) {
     try {
-        await page.waitForFunction((key) => localStorage.getItem(key) !== null, 'karthmoor/' + name, {timeout: WAIT_MS, polling: 20});
+        await page.waitForFunction((key) => localStorage.getItem(key)?.charCodeAt(0) < 128, 'karthmoor/' + name,
+            {timeout: WAIT_MS, polling: 20});
     } catch {
         throw new Error(`the page stored no ${name}; it shows:\n${await screen_text(page)}`);
     }

@@ -17,14 +17,18 @@ const root = path.join(base, 'site');
 let server, port;
 
 before(async () => {
+    // The page's files: two of them, one a link inside the folder, one a
+    // link out of it, one a FIFO; beside them, the build's own files.
     fs.mkdirSync(path.join(root, 'sub'), {recursive: true});
     fs.writeFileSync(path.join(root, 'index.html'), '<p>title</p>');
-    fs.writeFileSync(path.join(root, 'game.js'), 'run();');
+    fs.writeFileSync(path.join(root, 'index.js'), 'run();');
     fs.writeFileSync(path.join(base, 'secret'), 'not for pages');
-    fs.symlinkSync(path.join(base, 'secret'), path.join(root, 'out'));
+    fs.symlinkSync('index.js', path.join(root, 'index.wasm'));
+    fs.symlinkSync(path.join(base, 'secret'), path.join(root, 'index.data'));
+    execFileSync('mkfifo', [path.join(root, 'playing.md')]);
     fs.symlinkSync(base, path.join(root, 'up'));
-    fs.symlinkSync('game.js', path.join(root, 'in.js'));
-    execFileSync('mkfifo', [path.join(root, 'fifo')]);
+    for (const file of ['CMakeCache.txt', 'build.ninja', 'compile_commands.json', 'libkarth_core.a', 'sub/index.html'])
+        fs.writeFileSync(path.join(root, file), 'the build\'s own');
     // As ./play --web runs it, on a port of its choosing.
     server = spawn(process.execPath, [SERVER, root, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
     const [line] = await once(server.stdout, 'data');
@@ -61,9 +65,10 @@ test('hostile and odd requests get their answers, and the server goes on', async
     const cases = [
         // method, target, code, body (when it is checked)
         ['GET', '/', 200, '<p>title</p>'],
-        ['GET', '/game.js?v=2', 200, 'run();'],
-        ['GET', '/in.js', 200, 'run();'],  // a link that stays inside
-        ['HEAD', '/game.js', 200, ''],
+        ['GET', '/index.js?v=2', 200, 'run();'],
+        ['GET', '/%69ndex.js', 200, 'run();'],
+        ['GET', '/index.wasm', 200, 'run();'],  // a link that stays inside
+        ['HEAD', '/index.js', 200, ''],
         ['GET', '/%', 400],
         ['GET', '/%zz', 400],
         ['GET', '/%E0%A4%A', 400],
@@ -74,12 +79,20 @@ test('hostile and odd requests get their answers, and the server goes on', async
         ['GET', '/../secret', 404],
         ['GET', '/%2e%2e/secret', 404],
         ['GET', '/sub/..%2f..%2fsecret', 404],
-        ['GET', '/out', 404],  // a link out of the folder
+        ['GET', '/index.data', 404],  // a link out of the folder
         ['GET', '/up/secret', 404],
         ['GET', '/sub', 404],  // a folder
-        ['GET', '/sub/', 404],  // a folder without an index
-        ['GET', '/fifo', 404],
+        ['GET', '/sub/', 404],
+        ['GET', '/playing.md', 404],  // a FIFO
         ['GET', '/missing', 404],
+        // Not the page's: the build's own files and folders.
+        ['GET', '/CMakeCache.txt', 404],
+        ['GET', '/build.ninja', 404],
+        ['GET', '/compile_commands.json', 404],
+        ['GET', '/libkarth_core.a', 404],
+        ['GET', '/sub/index.html', 404],
+        ['GET', '/CMakeFiles/', 404],
+        ['GET', '//index.html', 404],
         ['POST', '/index.html', 405],
         ['PUT', '/index.html', 405],
         ['DELETE', '/index.html', 405],
@@ -92,7 +105,7 @@ test('hostile and odd requests get their answers, and the server goes on', async
         if (code === 405) assert.equal(got.headers.allow, 'GET, HEAD');
     }
     assert.equal(server.exitCode, null, 'the server ended');
-    const head = await request('HEAD', '/game.js');
+    const head = await request('HEAD', '/index.js');
     assert.equal(head.headers['content-length'], '6');
     assert.equal((await request('GET', '/')).code, 200);
 });
@@ -112,21 +125,22 @@ test('only a Host naming this server is answered', async () => {
 });
 
 test('a file it has seen is not sent again', async () => {
-    const first = await request('GET', '/game.js');
+    const first = await request('GET', '/index.js');
     assert.ok(first.headers.etag);
     for (const extra of [`If-None-Match: ${first.headers.etag}\r\n`, `If-Modified-Since: ${first.headers['last-modified']}\r\n`]) {
-        const again = await request('GET', '/game.js', extra);
+        const again = await request('GET', '/index.js', extra);
         assert.equal(again.code, 304, extra);
         assert.equal(again.body, '');
     }
-    const changed = await request('GET', '/game.js', 'If-None-Match: "other"\r\n');
+    const changed = await request('GET', '/index.js', 'If-None-Match: "other"\r\n');
     assert.equal(changed.code, 200);
 });
 
 test('files that come and go while it serves them', async () => {
     // As when build-web/ is made again while the page loads: the file is
     // written, removed and made a folder between the server's steps.
-    const file = path.join(root, 'data.bin');
+    const file = path.join(root, 'playing.md');
+    fs.rmSync(file);
     const turn = () => new Promise((resolve) => setImmediate(resolve));
     let going = true;
     const churn = (async () => {
@@ -141,7 +155,7 @@ test('files that come and go while it serves them', async () => {
             await turn();
         }
     })();
-    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/data.bin')));
+    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/playing.md')));
     going = false;
     await churn;
     for (const got of answers) assert.ok([200, 404].includes(got.code), String(got.code));

@@ -150,6 +150,54 @@ async function answer_until(page, want, answers = ANSWERS, press = (key) => page
 
 const COMMAND_PROMPT = /^->/m;
 
+// How a case gives the game its keys: the keyboard, or on a phone the
+// page's keys and the field for names; `evading`, the answers of a
+// character that keeps away from the monsters it meets.
+const keyboard = (page) => ({
+    press: (key) => page.keyboard.press(key), type: (text) => page.keyboard.type(text),
+    start: 's', enter: 'Enter', yes: 'y', evading: [[ANSWERS[0][0], 'e'], ...ANSWERS.slice(1)],
+});
+
+// Makes a character named `name` and takes it to its first command. A
+// monster may come first: the character evades it, and should it die all
+// the same, another is made.
+async function new_character(page, name, input = keyboard(page)) {
+    for (let made = 0; ; made++) {
+        if (made === 5) fail('five new characters died before their first command');
+        await wait_for_text(page, MENU);
+        await input.press(input.start);
+        await wait_for_text(page, '<RET> to use stats');
+        await input.press(input.enter);
+        await wait_for_text(page, 'your name, noble sire?');
+        await input.type(name);
+        await wait_for_text(page, 'your name, noble sire? ' + name);
+        await input.press(input.enter);
+        await wait_for_text(page, name.padEnd(7) + 'LVL 1');
+        if (await answer_until(page, COMMAND_PROMPT, input.evading, input.press, /do you wish to play again\?/)) return;
+        await input.press(input.yes);
+    }
+}
+
+// From the moment the screen shows `text`, the game is held in the pause
+// it is in, however busy the machine, until the page is left; `held` tells
+// that it is.
+function hold_at(page, text) {
+    return page.evaluate((t) => {
+        const sleep = Module.karth.sleep;
+        Module.karth.sleep = (ms, wake_up) => {
+            window.held = Module.UTF8ToString(Module._web_screen_text()).includes(t);
+            sleep(held ? 2 ** 31 - 1 : ms, wake_up);
+        };
+    }, text);
+}
+
+// An R that finds no file, and the title menu again.
+async function read_refused(page, name) {
+    await read_in(page, name);
+    await wait_for_text(page, 'Cannot find character file');
+    await wait_for_text(page, /^(?![^]*Cannot find)[^]*Would you like to:/, 'the title menu again');
+}
+
 // Reads the hero in and takes it to the command prompt.
 async function hero_at_start(page, name = 'Hero') {
     await read_in(page, name);
@@ -243,8 +291,8 @@ const cases = {
     },
 
     // A hero written by the native build goes in through the button, is read
-    // in with R (its file leaves the storage), walks a step and is stored
-    // with F4; after a reload, R reads it back where it was, and the
+    // in with R (its entry then holds no stored file), walks a step and is
+    // stored with F4; after a reload, R reads it back where it was, and the
     // download button gives the stored file byte for byte.
     async hero({browser, site}) {
         const want_walls = walls_south_of_start();
@@ -318,41 +366,89 @@ const cases = {
         return [page];
     },
 
-    // A store writes only its own file, and one the browser's full storage
-    // refuses fails in the game as on a full disk: the game says so and
-    // plays on, and the storage keeps what it had. An upload that cannot
-    // be kept says so and is not listed. With room again the hero is stored.
+    // A character read in keeps the room it had: with the browser's storage
+    // full to the last byte it is stored as the tab closes, and with F4. A
+    // store writes only its own file, and one without room kept for it (a
+    // new character's) fails in the game as on a full disk: the game says
+    // so and plays on, the page says why in its own words, and the storage
+    // keeps what it had. An upload that cannot be kept says so and is not
+    // listed. With room again the new character is stored.
     async storage_full({browser, site}) {
-        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
         await load_through_button(page, hero_file());
-        await hero_at_start(page);
         // Another page of the browser stores its own character meanwhile.
         const other = Buffer.from(fs.readFileSync(hero_file('other')));
         other.write('Other\0', 'latin1');
         await page.evaluate((b64) => localStorage.setItem('karthmoor/Other.plr', b64), other.toString('base64'));
+        await hero_at_start(page);
         await fill_storage(page);
-        await page.keyboard.press('F4');
-        await wait_for_text(page, 'Error writing character file');
-        await wait_for_status(page, /^The browser would not keep Hero\.plr/);
-        await answer_until(page, COMMAND_PROMPT);
-        if ((await listed(page)).length) fail(`after the failed store the page lists ${await listed(page)}`);
+        await page.close({runBeforeUnload: true});
+        const next = await open_page(context, site.url);
+        check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
+        await hero_at_start(next);
+        await next.keyboard.press('F4');
+        await wait_for_text(next, '[character written]');
+        await wait_for_text(next, MENU);
+
+        await new_character(next, 'Newbie');
+        await next.keyboard.press('F4');
+        await wait_for_text(next, 'Error writing character file');
+        const said = await wait_for_status(next, /^The browser's storage is full: Newbie\.plr is not stored\./);
+        if (/setItem|quota/i.test(said)) fail(`the status line gives the browser's words: ${said}`);
+        await answer_until(next, COMMAND_PROMPT);
+        if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`after the failed store the page lists ${await listed(next)}`);
 
         const second = path.join(work, 'second', 'Second.plr');
         fs.mkdirSync(path.dirname(second));
         fs.copyFileSync(hero_file('copy'), second);
-        await page.setInputFiles('#load', second);
-        await wait_for_status(page, /^The browser would not keep Second\.plr/);
-        if ((await listed(page)).length) fail(`the page lists ${await listed(page)}`);
+        await next.setInputFiles('#load', second);
+        await wait_for_status(next, /^The browser's storage is full: Second\.plr is not stored\./);
+        if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`the page lists ${await listed(next)}`);
 
-        await empty_storage(page);
-        await page.keyboard.press('F4');
+        await empty_storage(next);
+        await next.keyboard.press('F4');
+        await wait_for_text(next, MENU);
+        if ((await wait_for_stored(next, 'Newbie.plr')).length !== RECORD_SIZE) fail('Newbie.plr is not a record');
+        const files = await stored_files(next);
+        if (Object.keys(files).sort().join() !== 'Hero.plr,Newbie.plr,Other.plr') fail(`the storage holds ${Object.keys(files)}`);
+        if (!files['Other.plr'].equals(other)) fail("the stores changed the other page's character");
+        return [page, next];
+    },
+
+    // A store the browser refuses for another reason than room (its storage
+    // turned off for the page) fails in the game as on a full disk, told in
+    // the page's own words; one refused as the tab closes, where no status
+    // line is seen, is told by the next page at its start, and the character
+    // read in comes back as it was read.
+    async store_refused({browser, site}) {
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 11);
-        const files = await stored_files(page);
-        if (Object.keys(files).sort().join() !== 'Hero.plr,Other.plr') fail(`the storage holds ${Object.keys(files)}`);
-        if (!files['Other.plr'].equals(other)) fail("the store changed the other page's character");
-        return [page];
+        await load_through_button(page, hero_file());
+        await hero_at_start(page);
+        await page.evaluate(() => {
+            const set = Storage.prototype.setItem;
+            Storage.prototype.setItem = function (key, value) {
+                if (key.startsWith('karthmoor/')) throw new DOMException('The operation is insecure.', 'SecurityError');
+                return set.call(this, key, value);
+            };
+        });
+        await page.keyboard.press('F4');
+        await wait_for_text(page, 'Error writing character file');
+        await wait_for_status(page, /^The browser refused to store Hero\.plr: its storage may be turned off/);
+        await answer_until(page, COMMAND_PROMPT);
+        await page.close({runBeforeUnload: true});
+        const next = await open_page(context, site.url);
+        check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
+        const said = await wait_for_status(next, /^As the page was left: The browser refused to store Hero\.plr/);
+        if (/insecure/.test(said)) fail(`the status line gives the browser's words: ${said}`);
+        await next.reload();
+        await wait_for_text(next, MENU);
+        if (await status_text(next)) fail(`told again: ${await status_text(next)}`);
+        await hero_at_start(next);
+        return [page, next];
     },
 
     // Two heroes named Hero, both loaded from files named Hero.plr: the
@@ -443,6 +539,108 @@ const cases = {
         check_hero_record(await wait_for_stored(last, 'Hero.plr'), 39, 11);
         await hero_at_start(last);
         return [page, next, last];
+    },
+
+    // Two pages of one browser play a character in one place. While one
+    // plays the hero, the other, which copied the storage as it opened,
+    // finds no file; once the hero is stored it reads the newer store. The
+    // hero that dies there is gone from both. A page that ends without a
+    // word (its renderer killed) leaves its hero to the next read, as it
+    // was read in.
+    async two_pages({browser, site}) {
+        const want_walls = walls_south_of_start();
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const first = await open_page(context, site.url);
+        await wait_for_text(first, MENU);
+        await load_through_button(first, hero_file());
+        const second = await open_page(context, site.url);
+        await wait_for_text(second, MENU);
+        await hero_at_start(first);
+        await read_refused(second, 'Hero');
+        await wait_for_status(second, /^Hero\.plr is in play in another page of this browser\.$/);
+        await step_south(first, want_walls);
+        await first.keyboard.press('F4');
+        await wait_for_text(first, MENU);
+        await second.waitForFunction(() => document.getElementById('stored').value === 'Hero.plr');
+        await hero_at_start(second);
+        const got = walls(await screen_text(second));
+        if (got !== want_walls) fail(`the other page read the hero where it was before the store:\n${got}`);
+
+        await second.keyboard.press('q');
+        await wait_for_text(second, 'are you sure?');
+        await second.keyboard.press('y');
+        await wait_for_text(second, 'do you wish to play again?');
+        await read_refused(first, 'Hero');
+        if ((await listed(first)).length || (await listed(second)).length) fail('the dead hero is still listed');
+
+        await load_through_button(first, hero_file());
+        await hero_at_start(first);
+        await second.keyboard.press('y');
+        const crashed = new Promise((resolve) => first.once('crash', resolve));
+        (await context.newCDPSession(first)).send('Page.crash').catch(() => {});
+        await crashed;
+        await second.waitForFunction(async () => (await navigator.locks.query()).held.length === 0);
+        await hero_at_start(second);
+        await wait_for_status(second, /^Hero\.plr was in play in a page that ended before storing it/);
+        await second.keyboard.press('F4');
+        await wait_for_text(second, MENU);
+        check_hero_record(await wait_for_stored(second, 'Hero.plr'), 39, 11);
+        return [first, second];
+    },
+
+    // A hero that dies as its page is closed is gone: closed in the pause
+    // after its last words, the page stores nothing and leaves nothing to
+    // take back.
+    async dies_as_left({browser, site}) {
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const page = await open_page(context, site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file());
+        await hero_at_start(page);
+        await hold_at(page, 'good bye cruel world!!');
+        await page.keyboard.press('q');
+        await wait_for_text(page, 'are you sure?');
+        await page.keyboard.press('y');
+        await page.waitForFunction(() => window.held);
+        await page.close({runBeforeUnload: true});
+        const next = await open_page(context, site.url);
+        await wait_for_text(next, MENU);
+        await read_refused(next, 'Hero');
+        const left = await next.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('karthmoor/')));
+        if (left.length) fail(`the dead hero left ${left}`);
+        return [page, next];
+    },
+
+    // A character read in after a death in the same run is stored when the
+    // tab is reloaded or closed in the pause after its file is removed.
+    async read_after_death({browser, site}) {
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const pages = [await open_page(context, site.url)];
+        await wait_for_text(pages[0], MENU);
+        await load_through_button(pages[0], hero_file());
+        for (const leave of ['reload', 'close']) {
+            const page = pages[pages.length - 1];
+            await new_character(page, 'Goner');
+            await page.keyboard.press('q');
+            await wait_for_text(page, 'are you sure?');
+            await page.keyboard.press('y');
+            await wait_for_text(page, 'do you wish to play again?');
+            await page.keyboard.press('y');
+            await hold_at(page, 'character removed from disk');
+            await read_in(page, 'Hero');
+            await page.waitForFunction(() => window.held);
+            if (leave === 'reload') {
+                await page.reload();
+            } else {
+                await page.close({runBeforeUnload: true});
+                pages.push(await open_page(context, site.url));
+            }
+            const next = pages[pages.length - 1];
+            check_hero_record(await wait_for_stored(next, 'Hero.plr'), 39, 11);
+            // Stored as the page was left, not taken back as it was read in.
+            if (await status_text(next)) fail(`after the ${leave} the page says "${await status_text(next)}"`);
+        }
+        return pages;
     },
 };
 
@@ -562,24 +760,12 @@ Object.assign(cases, {
     async touch({browser, site}) {
         const page = await open_page(await browser.newContext(SIZES[2]), site.url);
         const tap = (selector) => page.tap(`#pad ${selector}`);
-        // A monster may come before the new character's first command: it
-        // evades, and should it die all the same, another is made.
-        const evading = [[TAPS[0][0], TAP.e], ...TAPS.slice(2)];
-        for (let made = 0; ; made++) {
-            if (made === 5) fail('five new characters died before their first command');
-            await wait_for_text(page, MENU);
-            await tap(TAP.stay);
-            await wait_for_text(page, '<RET> to use stats');
-            await tap(TAP.enter);
-            await wait_for_text(page, 'your name, noble sire?');
+        const type = async (text) => {
             await page.tap('#type');
-            await page.keyboard.insertText('Tapper');
-            await wait_for_text(page, 'your name, noble sire? Tapper');
-            await tap(TAP.enter);
-            await wait_for_text(page, 'Tapper LVL 1');
-            if (await answer_until(page, COMMAND_PROMPT, evading, tap, /do you wish to play again\?/)) break;
-            await tap(TAP.y);
-        }
+            await page.keyboard.insertText(text);
+        };
+        await new_character(page, 'Tapper', {press: tap, type, start: TAP.stay, enter: TAP.enter, yes: TAP.y,
+                                             evading: [[TAPS[0][0], TAP.e], ...TAPS.slice(2)]});
         await tap(TAP.store);
         await wait_for_text(page, MENU);
         const made = await wait_for_stored(page, 'Tapper.plr');
@@ -588,8 +774,7 @@ Object.assign(cases, {
         await load_through_button(page, hero_file());
         await tap(TAP.r);
         await wait_for_text(page, 'your name?');
-        await page.tap('#type');
-        await page.keyboard.insertText('Hero');
+        await type('Hero');
         await tap(TAP.enter);
         await wait_for_text(page, 'Hero   LVL 10');
         await answer_until(page, COMMAND_PROMPT, TAPS, tap);
