@@ -346,14 +346,3 @@ std::vector<std::string> panel_make_lines(int cols, int rows) {
     return out;
 }
 
-std::string panel_utf8(const std::string& line) {
-    std::string s;
-    for (char ch : line) {
-        int code = static_cast<uint8_t>(ch);
-        if (code == static_cast<uint8_t>(GLYPH_WALL)) s += "\u2588";
-        else if (code == static_cast<uint8_t>(GLYPH_DOOR_H)) s += "\u2550";
-        else if (code == static_cast<uint8_t>(GLYPH_DOOR_V)) s += "\u2551";
-        else s += code >= 32 && code < 127 ? ch : '?';
-    }
-    return s;
-}

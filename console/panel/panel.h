@@ -79,5 +79,3 @@ std::string panel_message_line(const PanelMessage& m);
 // The panel's map part alone: its heading and `rows` - 1 lines of the map
 // of the player's level; nothing outside play.
 const std::vector<std::string>& panel_map_lines(int cols, int rows);
-// A line of panel_lines in UTF-8.
-std::string panel_utf8(const std::string& line);

@@ -14,6 +14,7 @@
 #include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/pc_keys.h"
+#include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
 
 namespace {
@@ -71,8 +72,8 @@ void show_panel() {
     for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
     uint64_t fresh = std::min<uint64_t>(panel.messages_kept - panel_messages_shown, panel.messages.size());
     for (size_t i = panel.messages.size() - fresh; i < panel.messages.size(); i++)
-        added += panel_utf8(panel_message_line(panel.messages[i])) + "\n";
-    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += panel_utf8(line) + "\n";
+        added += codes_text(panel_message_line(panel.messages[i])) + "\n";
+    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += codes_text(line) + "\n";
     if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
     panel_keys_shown = keys;
     panel_map_shown = map;
@@ -113,12 +114,24 @@ const Backend page_backend = realtime_backend(present, shutdown);
 // navigation keys of the numeric keypad without Num Lock are named alike.
 struct NamedKey {
     const char* name;
-    uint8_t ch, scan;
+    RawKey key;
 };
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 28},  {"Escape", 27, 1},   {"Backspace", 8, 14}, {"Tab", 9, 15},     {"ArrowUp", 0, 72},
-    {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77}, {"Home", 0, 71}, {"End", 0, 79},
-    {"PageUp", 0, 73},  {"PageDown", 0, 81}, {"Insert", 0, 82},    {"Delete", 0, 83},  {"Clear", 0, 76},
+    {"Enter", PC_ENTER},
+    {"Escape", PC_ESCAPE},
+    {"Backspace", PC_BACKSPACE},
+    {"Tab", PC_TAB},
+    {"ArrowUp", pc_scan(SCAN_UP)},
+    {"ArrowDown", pc_scan(SCAN_DOWN)},
+    {"ArrowLeft", pc_scan(SCAN_LEFT)},
+    {"ArrowRight", pc_scan(SCAN_RIGHT)},
+    {"Home", pc_scan(SCAN_HOME)},
+    {"End", pc_scan(SCAN_END)},
+    {"PageUp", pc_scan(SCAN_PAGE_UP)},
+    {"PageDown", pc_scan(SCAN_PAGE_DOWN)},
+    {"Insert", pc_scan(SCAN_INSERT)},
+    {"Delete", pc_scan(SCAN_DELETE)},
+    {"Clear", pc_scan(SCAN_CENTRE)},
 };
 
 // The key the game gets for a key the browser reports, as the window gives
@@ -135,8 +148,7 @@ bool key_down(const EmscriptenKeyboardEvent& k) {
     if (k.code[0] == 'F' && k.code[1] >= '1' && k.code[1] <= '9') {
         int n = std::atoi(k.code + 1);
         if (n < 1 || n > 12) return false;
-        int group = alt ? 4 : ctrl ? (shift ? 3 : 2) : shift ? 1 : 0;
-        int scan = function_key_scan(n + 12 * group);
+        int scan = function_key_scan(n + 12 * function_key_group(shift, ctrl, alt));
         if (scan) queue_key({0, static_cast<uint8_t>(scan)});
         return scan != 0 && n <= 10;
     }
@@ -150,12 +162,12 @@ bool key_down(const EmscriptenKeyboardEvent& k) {
         return false;
     }
     if (std::strcmp(k.key, "Tab") == 0 && shift) {
-        queue_key({0, 15});
+        queue_key(pc_scan(SCAN_TAB));
         return true;
     }
     for (const NamedKey& named : NAMED_KEYS)
         if (std::strcmp(k.key, named.name) == 0) {
-            queue_key({named.ch, named.scan});
+            queue_key(named.key);
             return true;
         }
     // Characters of other alphabets give no key.
@@ -172,20 +184,18 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     return taken;
 }
 
-char screen_text[SCREEN_ROWS * (SCREEN_COLS + 1) + 1];
+std::string screen_text;
 
 }  // namespace
 
-// The 25 rows of the console as lines of text, for the page's tests: codes
-// outside 32..126 as "?".
+// The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
-    char* p = screen_text;
+    screen_text.clear();
     for (const auto& row : screen.cells) {
-        for (const ScreenCell& cell : row) *p++ = cell.code >= 32 && cell.code < 127 ? static_cast<char>(cell.code) : '?';
-        *p++ = '\n';
+        for (const ScreenCell& cell : row) screen_text += code_text(cell.code);
+        screen_text += '\n';
     }
-    *p = '\0';
-    return screen_text;
+    return screen_text.c_str();
 }
 
 // A key of the page's own, on a touch screen: a character or a scan code.

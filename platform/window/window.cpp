@@ -224,23 +224,36 @@ void toggle_full_screen() {
 // Keys that give no text, by their place on the keyboard, as (character, PC scan code).
 struct PlainKey {
     SDL_Scancode key;
-    uint8_t ch, scan;
+    RawKey pc;
     bool keypad;  // a key of the numeric keypad, which gives text while Num Lock is on
 };
 constexpr PlainKey PLAIN_KEYS[] = {
-    {SDL_SCANCODE_RETURN, 13, 28, false},   {SDL_SCANCODE_KP_ENTER, 13, 28, false},
-    {SDL_SCANCODE_ESCAPE, 27, 1, false},    {SDL_SCANCODE_BACKSPACE, 8, 14, false},
-    {SDL_SCANCODE_TAB, 9, 15, false},       {SDL_SCANCODE_UP, 0, 72, false},
-    {SDL_SCANCODE_DOWN, 0, 80, false},      {SDL_SCANCODE_LEFT, 0, 75, false},
-    {SDL_SCANCODE_RIGHT, 0, 77, false},     {SDL_SCANCODE_HOME, 0, 71, false},
-    {SDL_SCANCODE_END, 0, 79, false},       {SDL_SCANCODE_PAGEUP, 0, 73, false},
-    {SDL_SCANCODE_PAGEDOWN, 0, 81, false},  {SDL_SCANCODE_INSERT, 0, 82, false},
-    {SDL_SCANCODE_DELETE, 0, 83, false},    {SDL_SCANCODE_KP_8, 0, 72, true},
-    {SDL_SCANCODE_KP_2, 0, 80, true},       {SDL_SCANCODE_KP_4, 0, 75, true},
-    {SDL_SCANCODE_KP_6, 0, 77, true},       {SDL_SCANCODE_KP_7, 0, 71, true},
-    {SDL_SCANCODE_KP_1, 0, 79, true},       {SDL_SCANCODE_KP_9, 0, 73, true},
-    {SDL_SCANCODE_KP_3, 0, 81, true},       {SDL_SCANCODE_KP_0, 0, 82, true},
-    {SDL_SCANCODE_KP_PERIOD, 0, 83, true},  {SDL_SCANCODE_KP_5, 0, 76, true},
+    {SDL_SCANCODE_RETURN, PC_ENTER, false},
+    {SDL_SCANCODE_KP_ENTER, PC_ENTER, false},
+    {SDL_SCANCODE_ESCAPE, PC_ESCAPE, false},
+    {SDL_SCANCODE_BACKSPACE, PC_BACKSPACE, false},
+    {SDL_SCANCODE_TAB, PC_TAB, false},
+    {SDL_SCANCODE_UP, pc_scan(SCAN_UP), false},
+    {SDL_SCANCODE_DOWN, pc_scan(SCAN_DOWN), false},
+    {SDL_SCANCODE_LEFT, pc_scan(SCAN_LEFT), false},
+    {SDL_SCANCODE_RIGHT, pc_scan(SCAN_RIGHT), false},
+    {SDL_SCANCODE_HOME, pc_scan(SCAN_HOME), false},
+    {SDL_SCANCODE_END, pc_scan(SCAN_END), false},
+    {SDL_SCANCODE_PAGEUP, pc_scan(SCAN_PAGE_UP), false},
+    {SDL_SCANCODE_PAGEDOWN, pc_scan(SCAN_PAGE_DOWN), false},
+    {SDL_SCANCODE_INSERT, pc_scan(SCAN_INSERT), false},
+    {SDL_SCANCODE_DELETE, pc_scan(SCAN_DELETE), false},
+    {SDL_SCANCODE_KP_8, pc_scan(SCAN_UP), true},
+    {SDL_SCANCODE_KP_2, pc_scan(SCAN_DOWN), true},
+    {SDL_SCANCODE_KP_4, pc_scan(SCAN_LEFT), true},
+    {SDL_SCANCODE_KP_6, pc_scan(SCAN_RIGHT), true},
+    {SDL_SCANCODE_KP_7, pc_scan(SCAN_HOME), true},
+    {SDL_SCANCODE_KP_1, pc_scan(SCAN_END), true},
+    {SDL_SCANCODE_KP_9, pc_scan(SCAN_PAGE_UP), true},
+    {SDL_SCANCODE_KP_3, pc_scan(SCAN_PAGE_DOWN), true},
+    {SDL_SCANCODE_KP_0, pc_scan(SCAN_INSERT), true},
+    {SDL_SCANCODE_KP_PERIOD, pc_scan(SCAN_DELETE), true},
+    {SDL_SCANCODE_KP_5, pc_scan(SCAN_CENTRE), true},
 };
 
 // Characters come from the text SDL makes of the keys (so that Shift and the
@@ -269,7 +282,7 @@ void key_down(const SDL_Keysym& k, bool repeat) {
         return;
     }
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) {
-        int group = alt ? 4 : ctrl ? (shift ? 3 : 2) : shift ? 1 : 0;
+        int group = function_key_group(shift, ctrl, alt);
         if (int scan = function_key_scan(k.scancode - SDL_SCANCODE_F1 + 1 + 12 * group))
             queue_key({0, static_cast<uint8_t>(scan)});
         return;
@@ -290,11 +303,11 @@ void key_down(const SDL_Keysym& k, bool repeat) {
     }
     if (alt) return;
     if (k.scancode == SDL_SCANCODE_TAB && shift) {
-        queue_key({0, 15});
+        queue_key(pc_scan(SCAN_TAB));
         return;
     }
     for (const PlainKey& p : PLAIN_KEYS)
-        if (p.key == k.scancode && !(p.keypad && (k.mod & KMOD_NUM))) queue_key({p.ch, p.scan});
+        if (p.key == k.scancode && !(p.keypad && (k.mod & KMOD_NUM))) queue_key(p.pc);
 }
 
 void text_input(const char* text) {
