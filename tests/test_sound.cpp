@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -616,52 +617,77 @@ TEST(AudioDevice, RestsInSilenceAndWakesForTheNextSound) {
     unsetenv("SDL_DISKAUDIOFILE");
 }
 
-// A device that hangs as it opens (the disk driver's file a FIFO nobody
-// reads, as a sound server that stops answering) holds up neither the start
-// nor the end: the game plays on silent, and the end lets the device go.
+namespace {
+// Where the calls of the test below stand, on the thread that makes them.
+std::atomic<int> hang_stage;
+std::atomic<int64_t> hang_stop_took;
+
+int threads() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+}  // namespace
+
+// A device that hangs (the disk driver's file a FIFO that nobody opens to
+// read, or whose reader reads no more, as a sound server that stops
+// answering) holds up neither the start nor the end: the game plays on
+// silent, and the end leaves the device behind within a second.
 TEST(AudioDevice, ADeviceThatHangsHoldsUpNeitherStartNorEnd) {
     std::string path = std::string(KARTH_BIN_DIR) + "/test_sound_hangs.fifo";
-    std::remove(path.c_str());
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    testing::internal::CaptureStderr();
-    // The calls are made on a thread of their own, so that one that hangs
-    // fails the test rather than holding it for ever.
-    std::atomic<int> stage = 0;
-    std::atomic<int64_t> stop_took = 0;
-    std::thread([&] {
-        audio_start(test_clock);
-        audio_speaker(3416, true);
-        audio_pass(TIMER_HZ / 10);
-        audio_speaker(3416, false);
-        stage = 1;
-        stage.wait(1);
-        int64_t asked = test_clock();
-        audio_stop();
-        stop_took = test_clock() - asked;
-        SDL_TLSCleanup();  // what SDL kept for this thread, which it did not make
-        stage = 3;
-    }).detach();
-    ASSERT_TRUE(comes([&] { return stage == 1; })) << "the start waits for the device";
-    EXPECT_TRUE(audio_playing());
-    ASSERT_TRUE(comes([] { return threads_opening_fifo() == 1; }));
-    stage = 2;
-    stage.notify_one();
-    ASSERT_TRUE(comes([&] { return stage == 3; })) << "the end waits for the device";
-    EXPECT_LT(stop_took, 1000 * MS);
-    EXPECT_FALSE(audio_playing());
-    // A reader lets the device open at last: it is closed again at once,
-    // and nothing of the audio is left running.
-    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_TRUE(comes([] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                std::filesystem::directory_iterator()) == 1; }));
-    close(reader);
-    std::remove(path.c_str());
-    // What the process's end would take with it, left for the next test.
-    timeline_close();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "hangs as it plays" : "hangs as it opens");
+        std::remove(path.c_str());
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        int reader = opened ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        testing::internal::CaptureStderr();
+        // The calls are made on a thread of their own, so that one that
+        // hangs fails the test rather than holding it for ever.
+        hang_stage = 0;
+        std::thread([] {
+            audio_start(test_clock);
+            audio_speaker(3416, true);
+            hang_stage = 1;
+            hang_stage.wait(1);
+            int64_t asked = test_clock();
+            audio_stop();
+            hang_stop_took = test_clock() - asked;
+            SDL_TLSCleanup();  // what SDL kept for this thread, which it did not make
+            hang_stage = 3;
+        }).detach();
+        ASSERT_TRUE(comes([] { return hang_stage == 1; })) << "the start waits for the device";
+        EXPECT_TRUE(audio_playing());
+        if (opened) {
+            // The pipe full, the device's thread waits to write its next buffer.
+            ASSERT_TRUE(comes([reader] {
+                int queued = 0;
+                return ioctl(reader, FIONREAD, &queued) == 0 && queued >= fcntl(reader, F_GETPIPE_SZ);
+            }));
+        } else {
+            ASSERT_TRUE(comes([] { return threads_opening_fifo() == 1; }));
+        }
+        hang_stage = 2;
+        hang_stage.notify_one();
+        ASSERT_TRUE(comes([] { return hang_stage == 3; })) << "the end waits for the device";
+        EXPECT_LT(hang_stop_took, 1000 * MS);
+        EXPECT_FALSE(audio_playing());
+        // A reader that reads to the end lets the device go at last: nothing
+        // of the audio is left running.
+        if (!opened) reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_TRUE(comes([reader] {
+            char drained[4096];
+            while (read(reader, drained, sizeof drained) > 0) {
+            }
+            return threads() == 1;
+        }));
+        close(reader);
+        std::remove(path.c_str());
+        // What the process's end would take with it, left for the next test.
+        timeline_close();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }

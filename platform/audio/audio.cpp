@@ -122,20 +122,24 @@ void audio_start(int64_t (*now_ns)()) {
     sigset_t all, normal;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &normal);
+    bool ready;
     {
+        // Over before the keeper's own: the two would give standard error
+        // back out of turn.
         QuietErrors errors;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            // The device opens as it wakes from a rest: what the speaker
-            // does meanwhile waits for it.
-            timeline_open(SPEAKER_RATE, BUFFER_SAMPLES);
-            quiet = absent = stopping = false;
-            resting = sounded = true;
-            keeping = pthread_create(&keeper, nullptr, keep, nullptr) == 0;
-            if (!keeping) {
-                timeline_close();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            }
+        ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (ready) {
+        // The device opens as it wakes from a rest: what the speaker does
+        // meanwhile waits for it.
+        timeline_open(SPEAKER_RATE, BUFFER_SAMPLES);
+        quiet = absent = stopping = false;
+        resting = sounded = true;
+        keeping = pthread_create(&keeper, nullptr, keep, nullptr) == 0;
+        if (!keeping) {
+            timeline_close();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     pthread_sigmask(SIG_SETMASK, &normal, nullptr);

@@ -355,8 +355,16 @@ keep_read_in_after_death)
     start_window "$game"
     read_in Doomed
     wait_for "Doomed LVL 10"
-    at_prompt q "are you sure?"
-    xdotool key y
+    # The question waits five seconds for its answer: should y come later, q again.
+    until [[ ${answered:-} == *"good bye"* ]]; do
+        at_prompt q "are you sure?"
+        xdotool key y
+        deadline=$((SECONDS + patience))
+        until answered=$(messages) && [[ $answered == *"good bye"* || $answered == *"sure?no"* || $answered == "->" ]]; do
+            [ $SECONDS -lt $deadline ] || fail "the game never took y to \"are you sure?\""
+            sleep 0.05
+        done
+    done
     wait_for "play again?"
     xdotool key y
     read_in Hero
