@@ -24,6 +24,16 @@ bool pc_key_named(const std::string& name, RawKey* key) {
         {"pgdn", pc_scan(SCAN_PAGE_DOWN)},
         {"ins", pc_scan(SCAN_INSERT)},
         {"del", pc_scan(SCAN_DELETE)},
+        {"f1", {0, SCAN_F1}},
+        {"f2", {0, SCAN_F1 + 1}},
+        {"f3", {0, SCAN_F1 + 2}},
+        {"f4", {0, SCAN_F1 + 3}},
+        {"f5", {0, SCAN_F1 + 4}},
+        {"f6", {0, SCAN_F1 + 5}},
+        {"f7", {0, SCAN_F1 + 6}},
+        {"f8", {0, SCAN_F1 + 7}},
+        {"f9", {0, SCAN_F1 + 8}},
+        {"f10", {0, SCAN_F1 + 9}},
         {"f11", pc_scan(SCAN_F11)},
         {"f12", pc_scan(SCAN_F12)},
     };
@@ -34,11 +44,6 @@ bool pc_key_named(const std::string& name, RawKey* key) {
     for (const auto& n : named)
         if (name == n.name) {
             *key = n.key;
-            return true;
-        }
-    for (int n = 1; n <= 10; n++)
-        if (name == "f" + std::to_string(n)) {
-            *key = {0, static_cast<uint8_t>(SCAN_F1 + n - 1)};
             return true;
         }
     return false;

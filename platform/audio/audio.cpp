@@ -39,6 +39,7 @@ bool resting;  // closed: for the silence, or not open yet
 bool sounded;  // the speaker has changed since the device rested
 bool absent;   // the device did not open at the start: the game is silent
 bool stopping;
+bool left_behind;  // by audio_stop, still in the device
 
 void fill(void*, Uint8* stream, int bytes) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
@@ -182,5 +183,8 @@ void audio_stop() {
         timeline_close();
     } else {
         pthread_detach(keeper);
+        left_behind = true;
     }
 }
+
+bool audio_left_behind() { return left_behind; }

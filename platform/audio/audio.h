@@ -21,3 +21,5 @@ int64_t audio_pass(int64_t cycles);
 // Closes the device. One that will not let go within half a second (it
 // hangs) is left to go with the process, which is ending.
 void audio_stop();
+// The device's thread was left behind by audio_stop and may still run.
+bool audio_left_behind();

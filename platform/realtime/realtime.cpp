@@ -1,6 +1,10 @@
 #include "platform/realtime/realtime.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <ctime>
 #include <deque>
@@ -68,6 +72,18 @@ int64_t idle(int64_t until_tick) {
 }
 
 void sleep_until(int64_t tick) { sleep_until_ns(tick_start_ns(tick)); }
+
+// With the audio device's thread left behind and perhaps still inside the
+// device, the process ends without the exit handlers: they could wait for
+// what that thread holds (the loader's lock, SDL's own), or, under the leak
+// checker, stop every thread while it ends, and never finish.
+void end_process() {
+    if (audio_left_behind()) {
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    std::exit(0);
+}
 void pass_cycles(int64_t cycles) { sleep_until_ns(audio_pass(cycles)); }
 
 }  // namespace
@@ -76,6 +92,7 @@ void realtime_start(void (*wait)(int64_t ns), void (*pump)()) {
     back_end_wait = wait;
     back_end_pump = pump;
     clock_start_ns = monotonic_ns();
+    end_program = end_process;
     audio_start(game_ns);
 }
 

@@ -53,3 +53,6 @@ void audio_stop() {
     timeline_close();
     page_audio_close();
 }
+
+// The page's audio has no thread of the game's to leave behind.
+bool audio_left_behind() { return false; }
