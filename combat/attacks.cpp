@@ -5,6 +5,7 @@
 #include "combat/encounter.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/chronicle.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -43,12 +44,15 @@ static void drain_level() {
         gs.ch.experience = -1.0;
     else
         gs.ch.experience /= 2.0;
+    chronicle_harm(HARM_DRAIN);
     check_level();
+    chronicle_harm(HARM_MONSTER);
     pause_short();
 }
 
 void monster_attack() {
     const int16_t kind = gs.monster_kind;
+    chronicle_harm(HARM_MONSTER);
     Blow blow;
     if (kind == WRAITH) blow.drain = 1;
     if (kind == SPECTRE) blow.drain = 2;

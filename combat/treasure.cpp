@@ -4,6 +4,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "dungeon/map_view.h"
+#include "game/chronicle.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -69,6 +70,7 @@ void find_pile() {
         con_clear_messages();
         con_puts("it's trapped!\n");
         int16_t hurt = rnd(static_cast<int16_t>(3 * gs.treasure_level));
+        chronicle_harm(HARM_TRAP);
         suffer(hurt);
         pause_short();
     }
@@ -106,6 +108,7 @@ void find_item() {
     remove_treasure_picture();
     if (slot == SWORD && gs.treasure_trapped) {
         con_puts("\nit's a hostile sword!!\n");
+        chronicle_harm(HARM_TRAP);
         suffer_random(1);
         return;
     }
@@ -134,6 +137,7 @@ void find_chest() {
         con_clear_messages();
         con_puts("chest explodes!!!!!\n");
         // The dungeon level, not the treasure level, sets the blast.
+        chronicle_harm(HARM_TRAP);
         suffer_random(static_cast<int16_t>(2 * gs.ch.dungeon_level));
         pause_short();
         if (gs.player_dead) return;

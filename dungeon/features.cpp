@@ -9,6 +9,7 @@
 #include "dungeon/inn.h"
 #include "dungeon/map_view.h"
 #include "dungeon/places.h"
+#include "game/chronicle.h"
 #include "game/commands.h"
 #include "game/damage.h"
 #include "game/random.h"
@@ -58,6 +59,7 @@ void visit_pit() {
         int16_t roll = rnd(20);
         if (roll >= gs.ch.stats[DEX] + gs.ch.items[ELVEN_BOOTS]) {
             con_puts("you fall in!!\n");
+            chronicle_harm(HARM_PIT);
             suffer_random(3);
             go_down();
             pause_short();

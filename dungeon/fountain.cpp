@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "dungeon/map_view.h"
 #include "dungeon/places.h"
+#include "game/chronicle.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -27,6 +28,7 @@ static void drink_well(int16_t colour) {
         con_puts("it's poison!!!\n");
         int16_t d = rnd(static_cast<int16_t>(3 * level));
         con_printf("you lose %u hit points\n", as_unsigned(d));
+        chronicle_harm(HARM_POISON);
         lose_hp(d);
         return;
     }

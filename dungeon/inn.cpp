@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "dungeon/map_view.h"
 #include "game/char_file.h"
+#include "game/chronicle.h"
 #include "game/damage.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -76,5 +77,8 @@ void visit_inn() {
     con_puts("\n");
     // turn_phase is still 1 from the stairway: unless the store ends the play
     // loop, the next turn starts at the foot of the stairway on level 1.
-    if ((key & 127) == KEY_STORE && store_character()) gs.turn_phase = PHASE_STORED;
+    if ((key & 127) == KEY_STORE && store_character()) {
+        chronicle_store(STORED_AT_INN);
+        gs.turn_phase = PHASE_STORED;
+    }
 }

@@ -2,6 +2,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "dungeon/places.h"
+#include "game/chronicle.h"
 #include "game/commands.h"
 #include "game/damage.h"
 #include "game/random.h"
@@ -70,6 +71,7 @@ void visit_safe() {
             int16_t d = rnd(static_cast<int16_t>(2 * gs.ch.dungeon_level));
             con_puts("an electric bolt shoots through you!!\n");
             con_printf("you suffer %u points damage", static_cast<unsigned>(d));
+            chronicle_harm(HARM_BOLT);
             lose_hp(d);
             return;
         }

@@ -11,6 +11,7 @@
 #include "dungeon/map_view.h"
 #include "game/char_file.h"
 #include "game/character.h"
+#include "game/chronicle.h"
 #include "game/damage.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -167,13 +168,17 @@ static void drink_strength() {
 
 static void store() {
     con_printf("store %.*s\n", name_room(6), gs.ch.char_name);
-    if (store_character() == 1) gs.turn_phase = PHASE_STORED;
+    if (store_character() == 1) {
+        chronicle_store(STORED_WITH_F4);
+        gs.turn_phase = PHASE_STORED;
+    }
 }
 
 static void quit() {
     con_puts("quit [fall on your sword]\nare you sure?");
     if (get_key_timed() == 'y') {
         con_puts("yes\ngood bye cruel world!!");
+        chronicle_harm(HARM_SWORD);
         gs.player_dead = 1;
     } else {
         con_puts("no");

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/chronicle.h"
 #include "game/random.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -99,6 +100,9 @@ void check_level() {
         con_clear_messages();
         con_printf("you lose %u hit points\n", as_unsigned(loss));
         pause_short();
-        if (ch.char_level < 1 || ch.hp < 1) you_died();
+        if (ch.char_level < 1 || ch.hp < 1) {
+            chronicle_level_lost();
+            you_died();
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "dungeon/map_view.h"
 #include "game/char_file.h"
 #include "game/character.h"
+#include "game/chronicle.h"
 #include "game/commands.h"
 #include "game/hooks.h"
 #include "game/random.h"
@@ -28,11 +29,15 @@ bool kept_on_hangup() { return character_in_play && !gs.player_dead && gs.ch.hp 
 // dead or dying one; the demonstration character is refused by the store),
 // a melee in progress ended as an evasion ends it.
 void store_on_hangup() {
-    if (!kept_on_hangup()) return;
+    if (!kept_on_hangup()) {
+        // Dying as the game ends is the character's end too.
+        if (character_in_play) chronicle_death();
+        return;
+    }
     if (!gs.melee_over) push_pursuer();
     // The store writes its lines where F4's go, wherever the cursor was.
     con_clear_messages();
-    store_character();
+    if (store_character() == 1) chronicle_store(STORED_AT_CLOSE);
 }
 
 void game_main() {
@@ -52,6 +57,7 @@ void game_main() {
 // colour build's screen set-up polls the keyboard, where a hang-up must keep it.
 // play_loop begins with it too, whatever came before.
 static void begin_play() {
+    chronicle_begin();
     gs.turn_phase = PHASE_START_TURN;
     gs.melee_over = 1;
     gs.redraw_map = 1;
@@ -143,6 +149,7 @@ int play_loop() {
     }
     character_in_play = false;
     panel_end_play();
+    if (gs.player_dead == 1) chronicle_death();
     if (gs.player_dead == 1) return play_again_prompt();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "console/pictures/picture_common.h"
 #include "console/screen.h"
 #include "game/char_file.h"
+#include "game/chronicle.h"
 #include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/web/page.h"
@@ -29,6 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return kept_on_hangup(); }
 
 int main() {
     web_start();
+    chronicle_name_build("page");
     // The page packs the picture set into its own file system.
     picture_folder = "/pictures";
     select_build(true);

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/chronicle.h"
 #include "platform/speaker_timeline.h"
 
 int program_options(int argc, char** argv, const char* name, const char* help) {
-    static const char usage[] = "usage: %s [--mute | --help | --version]\n";
+    static const char usage[] = "usage: %s [--mute | --chronicle | --help | --version]\n";
+    chronicle_name_build(name);
     if (argc < 2) return -1;
     if (argc == 2 && std::strcmp(argv[1], "--mute") == 0) {
         timeline_mute(true);
@@ -21,6 +23,10 @@ int program_options(int argc, char** argv, const char* name, const char* help) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(usage, name);
         std::printf("%s", help);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--chronicle") == 0) {
+        std::printf("%s", chronicle_table().c_str());
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "dungeon/features.h"
 #include "dungeon/map_view.h"
+#include "game/chronicle.h"
 #include "game/commands.h"
 #include "game/damage.h"
 #include "game/random.h"
@@ -148,6 +149,7 @@ static void plague() {
     }
     con_puts("the spell backfires!!\n");
     pause_short();
+    chronicle_harm(HARM_BACKFIRE);
     you_died();
 }
 

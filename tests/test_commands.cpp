@@ -10,8 +10,12 @@
 #include "dungeon_fixture.h"
 #include "game/char_file.h"
 #include "game/commands.h"
+#include "platform/headless/scratch_dir.h"
 
 namespace {
+// Stores and deaths write the chronicle in the folder played in.
+const ScratchDir scratch{"commands"};
+
 const Place START = {1, 11, 39};  // open north, west and south; a wall on the east
 
 // The turns of the play loop without its monster and treasure checks, so that

@@ -17,6 +17,13 @@
 
 namespace fs = std::filesystem;
 
+// The files a game left in the folder, the chronicle of ends aside.
+static int files_left() {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(".")) n += entry.path().filename() != "chronicle.txt";
+    return n;
+}
+
 class Hangup : public testing::Test {
 protected:
     ScratchDir scratch{"hangup"};
@@ -46,19 +53,19 @@ TEST_F(Hangup, OnlyACharacterInPlayIsKept) {
             DriverResult result = run_script_text(row.script + end, {});
             ASSERT_EQ(result.status, 0) << result.error;
             if (!row.kept) {
-                EXPECT_TRUE(fs::is_empty("."));
+                EXPECT_EQ(files_left(), 0);
                 continue;
             }
             std::ifstream in("Brannocs.plr", std::ios::binary);
             std::string bytes(std::istreambuf_iterator<char>(in), {});
             EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(&gs.ch), sizeof gs.ch));
-            EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+            EXPECT_EQ(files_left(), 1);
             fs::remove("Brannocs.plr");
         }
     // The keys run out: the program ends the ordinary way, storing nothing.
     DriverResult result = run_script_text(std::string(CREATE) + "key d\n", {});
     ASSERT_EQ(result.status, 0) << result.error;
-    EXPECT_TRUE(fs::is_empty("."));
+    EXPECT_EQ(files_left(), 0);
 }
 
 // Closed in a melee: the fight ends as an evasion ends it, so the monster is

@@ -39,6 +39,8 @@ play() {
     echo "== status $status"
     for file in $(cd "$dir/game" && ls -A | sort); do
         [ -n "$colour" ] && case $file in *.i4n | *.png) continue ;; esac
+        # The chronicle's lines hold the date; its own tests read it.
+        [ "$file" = chronicle.txt ] && continue
         echo "== file $file"
         od -An -tx1 -v "$dir/game/$file"
     done
