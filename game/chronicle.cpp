@@ -149,13 +149,16 @@ std::vector<ChronicleEntry> best_characters(const std::vector<ChronicleEntry>& a
 namespace {
 
 void put_rows(std::string& out, const std::vector<ChronicleEntry>& rows) {
-    char row[256];
-    std::snprintf(row, sizeof row, "  %-16s  %-8s %5s %11s %9s %5s  %s\n", "date", "name", "level", "experience",
-                  "gold", "depth", "end");
+    int name_width = 4;
+    for (const ChronicleEntry& e : rows) name_width = std::max(name_width, static_cast<int>(e.name.size()));
+    char row[512];
+    std::snprintf(row, sizeof row, "  %-16s  %-*s %5s %11s %9s %5s  %s\n", "date", name_width, "name", "level",
+                  "experience", "gold", "depth", "how it ended");
     out += row;
     for (const ChronicleEntry& e : rows) {
-        std::snprintf(row, sizeof row, "  %-16s  %-8s %5d %11.0f %9.0f %5d  %s%s\n", e.date.c_str(), e.name.c_str(),
-                      e.level, e.experience, e.gold, e.depth, e.how.c_str(), e.end == "demo" ? " (demonstration)" : "");
+        std::snprintf(row, sizeof row, "  %-16s  %-*s %5d %11.0f %9.0f %5d  %s%s\n", e.date.c_str(), name_width,
+                      e.name.c_str(), e.level, e.experience, e.gold, e.depth, e.how.c_str(),
+                      e.end == "demo" ? " (the demonstration)" : "");
         out += row;
     }
 }
