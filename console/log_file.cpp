@@ -49,11 +49,12 @@ bool append_line(const char* file, const std::string& first_line, const std::str
     int fd = open(file, O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool added = false;
+    std::string text;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lock_briefly(fd) && fstat(fd, &st) == 0) {
         bool fresh = st.st_size == 0;
         if (fresh || begins_with(fd, first_line)) {
-            std::string text = (fresh ? first_line + "\n" : "") + line + "\n";
+            text = (fresh ? first_line + "\n" : "") + line + "\n";
             added = write_all(fd, text);
             // What went in of a line cut short is taken back, so the next
             // line starts on a line of its own.
@@ -63,7 +64,7 @@ bool append_line(const char* file, const std::string& first_line, const std::str
         }
     }
     close(fd);
-    if (added && line_added) line_added(file, line.c_str());
+    if (added && line_added) line_added(file, text.c_str());
     return added;
 }
 

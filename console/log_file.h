@@ -18,5 +18,6 @@ bool append_line(const char* file, const std::string& first_line, const std::str
 std::string read_log_tail(const char* file, const std::string& first_line, size_t most);
 
 // A back end that keeps the files somewhere they last longer than the game's
-// own (the browser's storage) sets this to keep each added line there too.
-extern void (*line_added)(const char* file, const char* line);
+// own (the browser's storage) sets this to keep there too what was added
+// (the line, after the first line when the file was new).
+extern void (*line_added)(const char* file, const char* text);

@@ -24,6 +24,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_file_name() {
     return file_name.c_str();
 }
 
+// The chronicle of the characters' ends as a table, for the page to show
+// beside the stored characters.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_chronicle() {
+    static std::string table;
+    table = chronicle_table();
+    return table.c_str();
+}
+
 // Whether a character is in play that a hang-up would store, for the page,
 // which holds the file of one read in until it is stored, dead or dying.
 extern "C" EMSCRIPTEN_KEEPALIVE bool web_in_play() { return kept_on_hangup(); }

@@ -11,6 +11,7 @@
 #include "console/backend.h"
 #include "console/colour/bitmap.h"
 #include "console/files.h"
+#include "console/log_file.h"
 #include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/pc_keys.h"
@@ -30,6 +31,9 @@ EM_JS(bool, page_keep_file, (const char* file), { return Module.karth.keep_file(
 // which takes a turn of the browser: the game waits for it as it sleeps.
 EM_JS(void, page_fetch_file, (const char* file), {
     Asyncify.handleSleep(function(wake_up) { Module.karth.fetch_file(UTF8ToString(file), wake_up); });
+});
+EM_JS(void, page_line_added, (const char* file, const char* text), {
+    Module.karth.line_added(UTF8ToString(file), UTF8ToString(text));
 });
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });
@@ -208,6 +212,7 @@ void web_start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
     save_files = page_keep_file;
     load_files = page_fetch_file;
+    line_added = page_line_added;
     realtime_start(wait_for_input, pump);
     backend = &page_backend;
 }

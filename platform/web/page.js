@@ -11,6 +11,10 @@ Module.karth = (function () {
     const SOUND_OFF = 'karthmoor-sound-off';  // storage key, there while the player has turned the sound off
     const HELP_FOLDED = 'karthmoor-help-folded';  // storage key, there while the key list is folded away
     const UNSTORED = 'karthmoor-unstored';  // cookie: a store refused as the page was left, told at the next start
+    // Storage keys of what the game added to its logs (the chronicle): LOG +
+    // file name + '/' + when, each addition its own entry, so that two pages
+    // adding at once never take each other's.
+    const LOG = 'karthmoor-log/';
 
     const area = document.getElementById('screen');
     const canvas = document.getElementById('canvas');
@@ -196,9 +200,33 @@ Module.karth = (function () {
         })();
     }
 
+    // The game's logs as the storage holds them, each its additions in the
+    // order they were made.
+    function read_logs() {
+        const logs = new Map();
+        const keys = [];
+        for (let i = 0; i < localStorage.length; i++) if (localStorage.key(i).startsWith(LOG)) keys.push(localStorage.key(i));
+        for (const key of keys.sort()) {
+            const file = key.slice(LOG.length, key.lastIndexOf('/'));
+            logs.set(file, (logs.get(file) || '') + localStorage.getItem(key));
+        }
+        logs.forEach((text, file) => {
+            if (/^\w+\.txt$/.test(file)) FS.writeFile(file, text);
+        });
+    }
+
+    function show_chronicle() {
+        if (Module._web_chronicle) document.getElementById('chronicle_table').textContent = UTF8ToString(Module._web_chronicle());
+    }
+
     // Another page stored, read or deleted a file: the game's copy and the
     // list follow, but for the file this page plays.
     function storage_changed(event) {
+        if (event.storageArea === localStorage && event.key !== null && event.key.startsWith(LOG)) {
+            read_logs();
+            show_chronicle();
+            return;
+        }
         if (event.storageArea !== localStorage || (event.key !== null && !event.key.startsWith(STORE))) return;
         const names = event.key === null ? character_files() : [event.key.slice(STORE.length)];
         for (const name of names) if (CHARACTER_FILE.test(name) && name !== held) sync_file(name);
@@ -479,6 +507,16 @@ Module.karth = (function () {
             audio_node.disconnect();
             audio.close();
         },
+        // Lost to a full storage, an addition is lost alone: the game says
+        // nothing of its logs.
+        line_added(file, text) {
+            const when = Date.now().toString(36).padStart(10, '0') + '-' + Math.random().toString(36).slice(2, 8);
+            try {
+                localStorage.setItem(LOG + file + '/' + when, text);
+            } catch {
+            }
+            show_chronicle();
+        },
         ended() {
             if (held !== null && !Module._web_in_play()) leave_play();
             let_go();
@@ -492,7 +530,8 @@ Module.karth = (function () {
         },
     };
 
-    (Module.preRun = Module.preRun || []).push(read_storage);
+    (Module.preRun = Module.preRun || []).push(read_storage, read_logs);
+    (Module.postRun = Module.postRun || []).push(show_chronicle);
     addEventListener('storage', storage_changed);
     document.addEventListener('keydown', start_audio, true);
     // A page that was left comes back with the game started again, its
