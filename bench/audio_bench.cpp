@@ -14,8 +14,8 @@
 
 #include "console/backend.h"
 #include "console/sound/sound.h"
-#include "console/sound/speaker_synth.h"
 #include "platform/audio/audio.h"
+#include "platform/speaker_synth.h"
 
 namespace {
 

@@ -7,5 +7,5 @@ int64_t ticks_in_ns(int64_t ns) {
 }
 
 int64_t polls_in_ns(int64_t ns) {
-    return static_cast<int64_t>(static_cast<wide_int>(ns) * TIMER_HZ * 100 / (TICK_CYCLES * 1000000000LL));
+    return static_cast<int64_t>(static_cast<wide_int>(ns) * TIMER_HZ * POLLS_PER_TICK / (TICK_CYCLES * 1000000000LL));
 }

@@ -1,6 +1,8 @@
-// What a back end (terminal, window, web page, headless) gives the console: a place to
-// show the screen, raw key events, a clock and a speaker. Everything the game
-// sees of keys, time and the screen is built on this in the common code.
+// What a back end (the terminal, the window, the web page, the headless
+// driver's) gives the console: a place to show the screen, raw key events, a
+// clock and a speaker. Everything the game sees of keys, time and the screen
+// is built on this in the common code; what a host reads or sets of the
+// console besides is in console/host.h.
 #pragma once
 #include <cstdint>
 
@@ -69,9 +71,12 @@ extern const Backend* backend;
 // The PC timer's input clock; a tick is TICK_CYCLES of its cycles.
 constexpr int64_t TIMER_HZ = 1193182;
 constexpr int64_t TICK_CYCLES = 65536;
+// How often a tick the keyboard counts as polled: `idle` gives its wait in
+// such polls, and the headless clock moves on a tick for so many empty ones.
+constexpr int POLLS_PER_TICK = 100;
 
 // The clock of the real back ends: ticks elapsed in a span of nanoseconds,
 // without drift however long the game runs.
 int64_t ticks_in_ns(int64_t ns);
-// Keyboard polls a span stands for, at 100 polls a tick.
+// Keyboard polls a span stands for, at POLLS_PER_TICK.
 int64_t polls_in_ns(int64_t ns);

@@ -26,6 +26,9 @@ void no_player() {}
 GameHooks game_hooks = {no_seed, no_fraction, no_draw, no_player};
 
 void devices_start() {
+    // A game before this one in the same process (a test's) may have been
+    // left off in the middle, its timer still running.
+    timer_stop();
     game_hooks.seed_random(0);
     panel_reset();
     screen_init();

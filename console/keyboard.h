@@ -7,7 +7,6 @@ constexpr uint8_t CHAR_ENTER = 13;
 constexpr uint8_t CHAR_BACKSPACE = 8;
 constexpr uint8_t CHAR_CTRL_C = 3;
 constexpr int IDLE_TICKS = 90;
-constexpr int POLLS_PER_TICK = 100;
 
 extern int32_t tick_count;
 
@@ -15,7 +14,8 @@ uint8_t translate_key(uint8_t ch, uint8_t scan);
 uint8_t poll_key();
 // Empties the keyboard buffer, reading the keys as poll_key does (so Ctrl-C
 // still ends the program) until a poll finds none; `discarding_keys` is set
-// meanwhile, for a back end that treats those polls apart.
+// meanwhile, for a back end that treats those polls apart (it reads
+// keys_being_discarded).
 void discard_keys();
 extern bool discarding_keys;
 bool key_pressed();

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "console/host.h"
+
 // Adds `line` (with its newline) to the end of `file`, starting the file
 // with `first_line` when it is new or empty. A file that does not begin with
 // `first_line` is not the game's and is left alone, as is anything but a
@@ -17,7 +19,3 @@ bool append_line(const char* file, const std::string& first_line, const std::str
 // if the file is a regular one that begins with `first_line`; else empty.
 std::string read_log_tail(const char* file, const std::string& first_line, size_t most);
 
-// A back end that keeps the files somewhere they last longer than the game's
-// own (the browser's storage) sets this to keep there too what was added
-// (the line, after the first line when the file was new).
-extern void (*line_added)(const char* file, const char* text);

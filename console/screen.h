@@ -2,15 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int SCREEN_ROWS = 25;
-constexpr int SCREEN_COLS = 40;
-
-enum Look : uint8_t { LOOK_CLEARED = 0, LOOK_NORMAL = 1, LOOK_HIGHLIGHT = 2 };
-
-struct ScreenCell {
-    uint8_t code;
-    Look look;
-};
+#include "console/host.h"
 
 struct Screen {
     ScreenCell cells[SCREEN_ROWS][SCREEN_COLS];
@@ -22,21 +14,11 @@ struct Screen {
 
 extern Screen screen;
 
-// A code that is no plain character, as a display of text shows it: in
-// Unicode, and as a plain stand-in where the display has no such character.
-struct TextGlyph {
-    int16_t code;
-    const char* utf8;
-    wchar_t wide;
-    wchar_t plain;
-};
-
 // Map glyph codes; they differ between the builds.
 extern int16_t GLYPH_WALL;
 extern int16_t GLYPH_DOOR_H;
 extern int16_t GLYPH_DOOR_V;
 extern bool colour_build;
-void select_build(bool colour);
 
 void screen_init();
 void con_goto(int16_t row, int16_t col);

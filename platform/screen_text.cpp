@@ -1,21 +1,9 @@
 #include "platform/screen_text.h"
 
-#include "console/colour/glyphs.h"
-#include "console/mono/text_glyphs.h"
-
-// The PC's block and double lines in either build; the colour build's own
-// codes only in it.
-static const TextGlyph* glyph(int code) {
-    for (const TextGlyph& g : MONO_TEXT_GLYPHS)
-        if (g.code == code) return &g;
-    if (colour_build)
-        for (const TextGlyph& g : COLOUR_TEXT_GLYPHS)
-            if (g.code == code) return &g;
-    return nullptr;
-}
+#include "console/host.h"
 
 std::string code_text(int code) {
-    if (const TextGlyph* g = glyph(code)) return g->utf8;
+    if (const TextGlyph* g = text_glyph(code)) return g->utf8;
     if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
     return code == 0 ? " " : "?";
 }
@@ -27,7 +15,16 @@ std::string codes_text(const std::string& codes) {
 }
 
 wchar_t code_wide(int code, bool unicode) {
-    if (const TextGlyph* g = glyph(code)) return unicode ? g->wide : g->plain;
+    if (const TextGlyph* g = text_glyph(code)) return unicode ? g->wide : g->plain;
     if (code >= 32 && code < 127) return static_cast<wchar_t>(code);
     return code == 0 ? L' ' : L'?';
+}
+
+std::string screen_text() {
+    std::string s;
+    for (int r = 0; r < SCREEN_ROWS; r++) {
+        for (int c = 0; c < SCREEN_COLS; c++) s += code_text(screen_cell(r, c).code);
+        s += '\n';
+    }
+    return s;
 }

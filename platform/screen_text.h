@@ -12,3 +12,5 @@ std::string codes_text(const std::string& codes);
 // One code as a wide character; where the display has no such characters
 // (`unicode` false), the block and the double lines as # = and |.
 wchar_t code_wide(int code, bool unicode);
+// The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
+std::string screen_text();

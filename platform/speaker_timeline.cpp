@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/sound/speaker_synth.h"
+#include "platform/speaker_synth.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The monochrome build, in a terminal.
 #include <string>
 
-#include "console/screen.h"
+#include "console/host.h"
 #include "game/main_loop.h"
 #include "platform/terminal/terminal.h"
 #include "programs/start_up.h"

@@ -1,8 +1,7 @@
 // The colour build, in a window of the desktop.
 #include <string>
 
-#include "console/pictures/pictures.h"
-#include "console/screen.h"
+#include "console/host.h"
 #include "game/main_loop.h"
 #include "platform/window/window.h"
 #include "programs/start_up.h"

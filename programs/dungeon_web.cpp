@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "console/pictures/picture_common.h"
-#include "console/screen.h"
+#include "console/host.h"
 #include "game/char_file.h"
 #include "game/chronicle.h"
 #include "game/main_loop.h"

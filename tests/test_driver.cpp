@@ -17,9 +17,11 @@
 #include "console/screen.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
+#include "platform/headless/dumps.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
 #include "platform/headless/scratch_dir.h"
+#include "platform/screen_text.h"
 #include "png_image.h"
 #include "transcript.h"
 

@@ -16,6 +16,7 @@
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/scratch_dir.h"
+#include "platform/screen_text.h"
 
 namespace fs = std::filesystem;
 

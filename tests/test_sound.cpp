@@ -23,13 +23,13 @@
 #include "console/effects.h"
 #include "console/keyboard.h"
 #include "console/sound/sound.h"
-#include "console/sound/speaker_synth.h"
 #include "game/random.h"
 #include "game/state.h"
 #include "platform/audio/audio.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/wav.h"
+#include "platform/speaker_synth.h"
 #include "platform/speaker_timeline.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "platform/headless/driver.h"
+#include "platform/screen_text.h"
 #include "tests/transcript.h"
 
 // The panel of a fresh character: the name set, the rest plain.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "platform/screen_text.h"
 
 struct Transcript {
     char* buf = nullptr;

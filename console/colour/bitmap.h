@@ -5,14 +5,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int BITMAP_WIDTH = 320;
-constexpr int BITMAP_HEIGHT = 200;
-constexpr int VIDEO_BYTES = 16384;
-constexpr int ROW_BYTES = 80;      // four pixels a byte, the leftmost in the top two bits
-constexpr int PICTURE_ROWS = 199;  // rows the row table covers; no picture is drawn lower
+#include "console/host.h"
 
-// The mode's palette, pixel values 0 to 3: black, cyan, magenta, white, as red, green, blue.
-constexpr uint8_t PALETTE_RGB[4][3] = {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
+constexpr int PICTURE_ROWS = 199;  // rows the row table covers; no picture is drawn lower
 
 extern uint8_t video_memory[VIDEO_BYTES];
 // Byte offset of each pixel row: even rows in the first 8 KB bank, odd in the second.
@@ -20,10 +15,6 @@ extern int16_t row_address[PICTURE_ROWS];
 
 // Fills the row table and blanks the bitmap.
 void video_init();
-// The 2-bit colour of pixel (x, y) of the 320 x 200 bitmap.
-int bitmap_pixel(int x, int y);
-// The ROW_BYTES bytes of pixel row y, 0 to 199.
-const uint8_t* bitmap_row(int y);
 
 // Text cells are 8 x 8 pixels: row 0-24, column 0-39.
 // Draws a glyph into a cell in colour 0-3: either over the cell (its other

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "console/screen.h"
+#include "console/host.h"
 
 constexpr int16_t GLYPH_BLOCK = 131;
 constexpr int16_t GLYPH_WEDGE_UL = 132;
@@ -26,5 +26,3 @@ extern int16_t highlight_glyph;
 // the glyphs they had before the game started: none.
 void glyph_table_install();
 void glyph_table_restore();
-// The eight rows of a code as the display draws it; blank where it has none.
-const uint8_t* glyph_rows(int code);

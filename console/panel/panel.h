@@ -1,7 +1,7 @@
 // The side panel beside the 40 x 25 screen: the keys the game waits for now,
 // the messages gone by and the map walked. It is made from what the console
 // writes and what the map view shows, and the game never reads it; hosts with
-// room beside the screen draw its text.
+// room beside the screen draw its text (console/host.h).
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "console/host.h"
 
 constexpr size_t PANEL_MESSAGES = 400;  // the messages kept, newest last
 
@@ -50,9 +52,6 @@ void panel_begin_play();
 void panel_end_play();
 void panel_set_commands(const char* keys, const char* const* words);
 
-// The keys the game waits for now.
-const std::vector<std::string>& panel_keys();
-
 // Called by the console: a key wait begins (or a key is looked for, to end a
 // tune) or has its key; a character lands
 // on a screen row; rows of the message area are about to be blanked or to
@@ -68,14 +67,8 @@ void panel_saw_place(const uint8_t side[4]);
 void panel_saw_feature(char mark);
 void panel_saw_star(int dy, int dx);
 
-// The panel as `rows` lines of at most `cols` cells, in the screen's codes
-// (the map's walls and doors in the build's glyph codes). They are made again
-// only when something they are made from changed since the last call.
-const std::vector<std::string>& panel_lines(int cols, int rows);
-// The same made anew, whatever was kept.
+// The panel's lines as panel_lines (console/host.h) gives them, made anew
+// whatever was kept.
 std::vector<std::string> panel_make_lines(int cols, int rows);
 // A message as the panel writes it, after where it was written.
 std::string panel_message_line(const PanelMessage& m);
-// The panel's map part alone: its heading and `rows` - 1 lines of the map
-// of the player's level; nothing outside play.
-const std::vector<std::string>& panel_map_lines(int cols, int rows);

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "console/host.h"
+
 constexpr int PICTURE_SLOTS = 36;
 constexpr int MAX_FRAMES = 50;
 constexpr int FRAME_ROWS = 36;
@@ -69,9 +71,6 @@ void pictures_init();
 // -3 no slot, -4 no memory, -5 frame not read. The colour build then empties
 // the keyboard buffer.
 int16_t load_picture(const char* name);
-// The folder of the built-in set, tried after the current directory; empty
-// or null for none.
-extern const char* picture_folder;
 int picture_lock(int16_t h);
 int picture_unlock(int16_t h);
 int picture_release(int16_t h);

@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "console/sound/speaker_synth.h"
 #include "platform/quiet_errors.h"
+#include "platform/speaker_synth.h"
 #include "platform/speaker_timeline.h"
 
 namespace {

@@ -1,7 +1,9 @@
-// The speaker on the machine's audio device, through SDL's audio subsystem
-// (no window). The device plays the speaker's timeline a little behind the
-// game; with no device the game is silent and keeps its timing. Used by the
-// real back ends: they pass their speaker calls and sound time on to it.
+// The speaker on the audio out: the machine's audio device through SDL's
+// audio subsystem (no window) for the terminal and the window (audio.cpp),
+// the browser's Web Audio for the web page (platform/web/web_audio.cpp). The
+// device plays the speaker's timeline a little behind the game; with no
+// device the game is silent and keeps its timing. The real back ends pass
+// their speaker calls and sound time on to it (platform/realtime).
 #pragma once
 #include <cstdint>
 

@@ -3,10 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "console/devices.h"
-#include "console/keyboard.h"
-#include "console/pictures/pictures.h"
-#include "console/screen.h"
+#include "console/backend.h"
+#include "console/host.h"
 #include "game/hooks.h"
 #include "game/main_loop.h"
 #include "game/state.h"
@@ -63,7 +61,6 @@ bool parse_script(std::istream& in, bool colour, std::vector<ScriptEvent>* event
 
 static void start_fresh(bool colour, const Backend* over = nullptr) {
     gs = GameState{};
-    tick_count = 0;
     select_build(colour);
     // Only the current directory's pictures, unless a run names the set's folder:
     // the same script in the same directory draws the same screens.
@@ -73,7 +70,6 @@ static void start_fresh(bool colour, const Backend* over = nullptr) {
 }
 
 bool headless_begin(const std::string& text, bool colour) {
-    timer_stop();
     headless = Headless{};
     std::istringstream in(text);
     std::string error;
@@ -86,7 +82,6 @@ bool headless_begin(const std::string& text, bool colour) {
 
 DriverResult run_script(std::istream& script, const DriverOptions& options) {
     DriverResult result{0, "", ""};
-    timer_stop();
     headless = Headless{};
     if (!parse_script(script, options.colour, &headless.events, &result.error)) {
         result.status = 2;
@@ -118,7 +113,6 @@ DriverResult run_script(std::istream& script, const DriverOptions& options) {
 }
 
 void run_events(std::vector<ScriptEvent> events, const Backend* over, bool colour) {
-    timer_stop();
     headless = Headless{};
     headless.events = std::move(events);
     start_fresh(colour, over);

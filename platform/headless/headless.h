@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/keyboard.h"
 
 struct ScriptEvent {
     enum Kind { KEY, SCREEN, STATE, BITMAP, HANGUP, HANGUP_IN_PAUSE, PANEL } kind;
@@ -47,11 +46,3 @@ extern Headless headless;
 // The virtual clock now.
 int64_t headless_clock();
 extern const Backend headless_backend;
-
-// The screen as 25 lines of 40 characters in UTF-8, each ended by a new line.
-std::string screen_text();
-std::string state_text();
-// The side panel as `panel` prints it: PANEL_ROWS lines of at most PANEL_COLS
-// characters, or none before the game has shown anything to put in it.
-constexpr int PANEL_COLS = 60, PANEL_ROWS = 25;
-std::string panel_text();

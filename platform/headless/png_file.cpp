@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/colour/bitmap.h"
+#include "console/host.h"
 
 bool write_png_file(const std::string& path, const PngLayout& layout, const std::function<const uint8_t*(int y)>& row) {
     FILE* out = std::fopen(path.c_str(), "wb");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/sound/speaker_synth.h"
+#include "platform/speaker_synth.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <deque>
 
-#include "console/devices.h"
+#include "console/host.h"
 #include "platform/audio/audio.h"
 
 std::atomic<int> quit_signal;

@@ -1,7 +1,8 @@
-// What the real back ends (the terminal and the window) share: the key
-// queue, the game's clock and the waits built on it, the quit signals, and
-// the speaker on the machine's audio device. A back end brings its own way
-// of showing the screen and of sleeping until input comes.
+// What the real back ends (the terminal, the window and the web page) share:
+// the key queue, the game's clock and the waits built on it, the quit
+// signals, and the speaker on the audio out (platform/audio/audio.h). A back
+// end brings its own way of showing the screen and of sleeping until input
+// comes.
 #pragma once
 #include <atomic>
 #include <csignal>

@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/devices.h"
-#include "console/panel/panel.h"
-#include "console/screen.h"
+#include "console/host.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
@@ -121,9 +119,10 @@ void draw_panel() {
 void present() {
     if (too_small()) return;
     for (int r = 0; r < SCREEN_ROWS; r++)
-        for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen.cells[r][c]);
+        for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen_cell(r, c));
     draw_panel();
-    int row = screen.row, col = screen.col;
+    int row, col;
+    screen_cursor(&row, &col);
     if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) move(top() + row, left() + col);
     refresh();
 }

@@ -3,17 +3,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/backend.h"
-#include "console/colour/bitmap.h"
-#include "console/files.h"
-#include "console/log_file.h"
-#include "console/panel/panel.h"
-#include "console/screen.h"
+#include "console/host.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
@@ -58,8 +53,8 @@ uint32_t pixels[BITMAP_WIDTH * BITMAP_HEIGHT];
 // shown once, at the wait that follows its changes.
 void show_changes() {
     present_due = false;
-    if (std::memcmp(shown, video_memory, sizeof shown) == 0) return;
-    std::memcpy(shown, video_memory, sizeof shown);
+    if (std::memcmp(shown, bitmap_image(), sizeof shown) == 0) return;
+    std::memcpy(shown, bitmap_image(), sizeof shown);
     for (int y = 0; y < BITMAP_HEIGHT; y++)
         for (int x = 0; x < BITMAP_WIDTH; x++) pixels[y * BITMAP_WIDTH + x] = PALETTE[bitmap_pixel(x, y)];
     page_show(pixels);
@@ -74,14 +69,12 @@ uint64_t panel_messages_shown;
 void show_panel() {
     std::string keys, added, map;
     for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
-    uint64_t fresh = std::min<uint64_t>(panel.messages_kept - panel_messages_shown, panel.messages.size());
-    for (size_t i = panel.messages.size() - fresh; i < panel.messages.size(); i++)
-        added += codes_text(panel_message_line(panel.messages[i])) + "\n";
+    for (const std::string& line : panel_messages_since(panel_messages_shown)) added += codes_text(line) + "\n";
     for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += codes_text(line) + "\n";
     if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
     panel_keys_shown = keys;
     panel_map_shown = map;
-    panel_messages_shown = panel.messages_kept;
+    panel_messages_shown = panel_messages_kept();
     page_panel(keys.c_str(), added.c_str(), map.c_str());
 }
 
@@ -188,18 +181,14 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     return taken;
 }
 
-std::string screen_text;
+std::string screen_lines;
 
 }  // namespace
 
 // The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
-    screen_text.clear();
-    for (const auto& row : screen.cells) {
-        for (const ScreenCell& cell : row) screen_text += code_text(cell.code);
-        screen_text += '\n';
-    }
-    return screen_text.c_str();
+    screen_lines = screen_text();
+    return screen_lines.c_str();
 }
 
 // A key of the page's own, on a touch screen: a character or a scan code.

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/colour/bitmap.h"
-#include "console/colour/glyphs.h"
-#include "console/panel/panel.h"
+#include "console/host.h"
 #include "platform/pc_keys.h"
 #include "platform/quiet_errors.h"
 #include "platform/realtime/realtime.h"
@@ -172,7 +170,7 @@ void redraw() {
     rows = taps(area.h, BITMAP_HEIGHT);
     line.resize(static_cast<size_t>(area.w));
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    std::memcpy(shown, video_memory, sizeof shown);
+    std::memcpy(shown, bitmap_image(), sizeof shown);
     draw(s, 0, BITMAP_WIDTH - 1, 0, BITMAP_HEIGHT - 1);
     draw_panel(s, true);
     SDL_UpdateWindowSurface(window);
@@ -189,7 +187,7 @@ void show_changes() {
     int x0 = BITMAP_WIDTH, x1 = -1, y0 = BITMAP_HEIGHT, y1 = -1;
     for (int y = 0; y < BITMAP_HEIGHT; y++) {
         const uint8_t* now = bitmap_row(y);
-        const uint8_t* was = shown + (now - video_memory);
+        const uint8_t* was = shown + (now - bitmap_image());
         if (std::memcmp(now, was, ROW_BYTES) == 0) continue;
         int first = 0, last = ROW_BYTES - 1;
         while (now[first] == was[first]) first++;
@@ -200,7 +198,7 @@ void show_changes() {
         y1 = std::max(y1, y);
     }
     if (y1 >= 0) {
-        std::memcpy(shown, video_memory, sizeof shown);
+        std::memcpy(shown, bitmap_image(), sizeof shown);
         SDL_Rect drawn = draw(s, x0, x1, y0, y1);
         SDL_UpdateWindowSurfaceRects(window, &drawn, 1);
         next_frame_ns = monotonic_ns() + frame_ns;

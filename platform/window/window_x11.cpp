@@ -1,6 +1,6 @@
 #include <X11/Xlib.h>
 
-#include "console/devices.h"
+#include "console/host.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "console/sound/speaker_synth.h"
+#include "platform/speaker_synth.h"
 
 #include <algorithm>
 #include <cmath>

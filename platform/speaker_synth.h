@@ -1,5 +1,6 @@
 // The PC speaker's sound as samples: a square wave at the timer's frequency,
-// shared by the audio device and the WAV writer so both sound the same.
+// shared by the audio outputs (through the speaker's timeline) and the WAV
+// writer so that all sound the same.
 #pragma once
 #include <cstddef>
 #include <cstdint>
