@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,27 @@ std::string make_file_name(const char* name) {
     // an empty name typed at the menu reads; never a hidden file.
     if (file.empty()) file += '_';
     return file + ".plr";
+}
+
+std::vector<std::string> stored_names() {
+    std::vector<std::string> names;
+    DIR* dir = opendir(".");
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir)) {
+        std::string file = entry->d_name;
+        if (file.size() < 5 || file.compare(file.size() - 4, 4, ".plr") != 0) continue;
+        std::string typed = file.substr(0, file.size() - 4);
+        // Only a name that reads this very file back counts.
+        if (make_file_name(typed.c_str()) != file) continue;
+        int fd = open_regular_file(file.c_str());
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(CHARACTER_RECORD_SIZE)) names.push_back(typed);
+        close(fd);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 static void pause_twice() {

@@ -2,7 +2,12 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
 std::string make_file_name(const char* name);
+// The characters stored in the current folder (regular files of a record's
+// size), each as it must be typed to read it in, case for case, sorted.
+std::vector<std::string> stored_names();
 int read_character(const char* name);
 // The character lives only in memory: made, or read in (its file is gone),
 // and not yet stored, dead or left; a hang-up must keep it.
