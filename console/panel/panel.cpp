@@ -264,6 +264,7 @@ struct Kept {
     std::vector<std::string> lines;
 };
 Kept whole, map_alone;
+uint64_t builds;
 
 template <typename Make>
 const std::vector<std::string>& kept(Kept& k, int cols, int rows, Make make) {
@@ -275,6 +276,7 @@ const std::vector<std::string>& kept(Kept& k, int cols, int rows, Make make) {
             same = was.code == now.code && was.look == now.look;
         }
     if (same) return k.lines;
+    builds++;
     k.lines = make(cols, rows);
     k.made = true;
     k.cols = cols;
@@ -306,6 +308,8 @@ const std::vector<std::string>& panel_lines(int cols, int rows) { return kept(wh
 const std::vector<std::string>& panel_map_lines(int cols, int rows) {
     return kept(map_alone, cols, rows, make_map_lines);
 }
+
+uint64_t panel_builds() { return builds; }
 
 std::vector<std::string> panel_make_lines(int cols, int rows) {
     std::vector<std::string> out;

@@ -79,3 +79,6 @@ std::string panel_message_line(const PanelMessage& m);
 // The panel's map part alone: its heading and `rows` - 1 lines of the map
 // of the player's level; nothing outside play.
 const std::vector<std::string>& panel_map_lines(int cols, int rows);
+// How many times panel_lines and panel_map_lines made their lines anew since
+// the program started: what the hosts' frames cost, for the bench.
+uint64_t panel_builds();
