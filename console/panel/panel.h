@@ -68,9 +68,13 @@ void panel_saw_place(const uint8_t side[4]);
 void panel_saw_feature(char mark);
 void panel_saw_star(int dy, int dx);
 
+// The mark of what the panel shows: it moves whenever any of it changes (the
+// keys, the messages, the map), and never back, so a host that drew the panel
+// at one mark draws it again only once the mark has moved.
+uint64_t panel_mark();
 // The panel as `rows` lines of at most `cols` cells, in the screen's codes
 // (the map's walls and doors in the build's glyph codes). They are made again
-// only when something they are made from changed since the last call.
+// only when the mark moved since the last call, or the size changed.
 const std::vector<std::string>& panel_lines(int cols, int rows);
 // The same made anew, whatever was kept.
 std::vector<std::string> panel_make_lines(int cols, int rows);
