@@ -1,8 +1,8 @@
 // How often the hosts build the side panel's text: the golden games and long
 // random games of both builds played headless, each frame doing for the
 // panel what the window and the page do at theirs. Per key the game read: the
-// frames shown, the panel's text built or compared whole by the host, and
-// the panel's lines made anew.
+// frames shown, the panel's text built by the host (when the panel's mark
+// has moved), and the panel's lines made anew.
 //
 //   bench_panel_builds [SOURCE_DIR]   (default: the tree it was built from)
 #include <cstdint>
@@ -17,8 +17,8 @@
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
+#include "platform/frame_tracker.h"
 #include "platform/headless/scratch_dir.h"
-#include "platform/screen_text.h"
 #include "platform/window/layout.h"
 
 namespace fs = std::filesystem;
@@ -31,35 +31,19 @@ constexpr int PAGE_MAP_COLS = 44, PAGE_MAP_ROWS = 32;
 
 bool page;  // the page's frames, else the window's
 uint64_t frames, host_builds;
-std::vector<std::string> window_drawn;
-std::string page_keys, page_map;
-uint64_t page_messages;
 
-void window_frame() {
-    const std::vector<std::string>& lines = panel_lines(WINDOW.panel_cols, WINDOW.panel_rows);
-    host_builds++;
-    if (lines != window_drawn) window_drawn = lines;
-}
-
-void page_frame() {
-    std::string keys, added, map;
-    for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
-    uint64_t fresh = std::min<uint64_t>(panel.messages_kept - page_messages, panel.messages.size());
-    for (size_t i = panel.messages.size() - fresh; i < panel.messages.size(); i++)
-        added += codes_text(panel_message_line(panel.messages[i])) + "\n";
-    for (const std::string& line : panel_map_lines(PAGE_MAP_COLS, PAGE_MAP_ROWS)) map += codes_text(line) + "\n";
-    host_builds++;
-    if (keys == page_keys && added.empty() && map == page_map) return;
-    page_keys = keys;
-    page_map = map;
-    page_messages = panel.messages_kept;
-}
-
+// The window draws the panel's whole lines, the page its keys and its map.
 void present() {
     headless_backend.present();
     frames++;
-    if (page) page_frame();
-    else window_frame();
+    if (!frame_panel_changed()) return;
+    host_builds++;
+    if (page) {
+        panel_keys();
+        panel_map_lines(PAGE_MAP_COLS, PAGE_MAP_ROWS);
+    } else {
+        panel_lines(WINDOW.panel_cols, WINDOW.panel_rows);
+    }
 }
 
 struct Totals {

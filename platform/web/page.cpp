@@ -13,6 +13,7 @@
 #include "console/files.h"
 #include "console/panel/panel.h"
 #include "console/screen.h"
+#include "platform/frame_tracker.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
@@ -46,16 +47,13 @@ constexpr uint32_t rgba(const uint8_t rgb[3]) {
 constexpr uint32_t PALETTE[4] = {rgba(PALETTE_RGB[0]), rgba(PALETTE_RGB[1]), rgba(PALETTE_RGB[2]),
                                  rgba(PALETTE_RGB[3])};
 
-uint8_t shown[VIDEO_BYTES];  // the image as the canvas shows it
-bool present_due;            // the image may have changed since
 uint32_t pixels[BITMAP_WIDTH * BITMAP_HEIGHT];
 
 // The page draws only when the game gives it its turn, so the image is
 // shown once, at the wait that follows its changes.
 void show_changes() {
-    present_due = false;
-    if (std::memcmp(shown, video_memory, sizeof shown) == 0) return;
-    std::memcpy(shown, video_memory, sizeof shown);
+    frame_due = false;
+    if (frame_changes().none()) return;
     for (int y = 0; y < BITMAP_HEIGHT; y++)
         for (int x = 0; x < BITMAP_WIDTH; x++) pixels[y * BITMAP_WIDTH + x] = PALETTE[bitmap_pixel(x, y)];
     page_show(pixels);
@@ -66,14 +64,18 @@ void show_changes() {
 constexpr int PANEL_MAP_COLS = 44;
 std::string panel_keys_shown, panel_map_shown;
 uint64_t panel_messages_shown;
+int panel_map_rows_shown;
 
 void show_panel() {
+    int map_rows = page_map_rows();
+    if (!frame_panel_changed() && map_rows == panel_map_rows_shown) return;
+    panel_map_rows_shown = map_rows;
     std::string keys, added, map;
     for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
     uint64_t fresh = std::min<uint64_t>(panel.messages_kept - panel_messages_shown, panel.messages.size());
     for (size_t i = panel.messages.size() - fresh; i < panel.messages.size(); i++)
         added += codes_text(panel_message_line(panel.messages[i])) + "\n";
-    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += codes_text(line) + "\n";
+    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, map_rows)) map += codes_text(line) + "\n";
     if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
     panel_keys_shown = keys;
     panel_map_shown = map;
@@ -81,7 +83,7 @@ void show_panel() {
     page_panel(keys.c_str(), added.c_str(), map.c_str());
 }
 
-void present() { present_due = true; }
+void present() { frame_due = true; }
 
 // A hidden or closed page, like a closed window, lets the game keep its
 // character at once.
@@ -95,7 +97,7 @@ void wait_for_input(int64_t ns) {
         pump();
         return;
     }
-    if (present_due) {
+    if (frame_due) {
         show_changes();
         show_panel();
     }

@@ -15,6 +15,7 @@
 #include "console/colour/bitmap.h"
 #include "console/colour/glyphs.h"
 #include "console/panel/panel.h"
+#include "platform/frame_tracker.h"
 #include "platform/pc_keys.h"
 #include "platform/quiet_errors.h"
 #include "platform/realtime/realtime.h"
@@ -36,8 +37,6 @@ SDL_Window* window;
 bool closed;      // the player closed the window
 bool text_taken;  // the key pressed last is queued already: the text SDL sends for it is dropped
 
-uint8_t shown[VIDEO_BYTES];  // the image as the window shows it
-bool present_due;            // the image may have changed since
 int64_t next_frame_ns;       // the next presentation, at the earliest (monotonic)
 int64_t frame_ns;            // one frame of the display
 
@@ -128,8 +127,8 @@ SDL_Rect draw(SDL_Surface* s, int x0, int x1, int y0, int y1) {
 // when `all`), in white on black, in the colour build's font.
 void draw_panel(SDL_Surface* s, bool all) {
     if (!layout.panel) return;
+    if (!frame_panel_changed() && !all) return;
     const std::vector<std::string>& lines = panel_lines(layout.panel_cols, layout.panel_rows);
-    if (!all && lines == panel_drawn) return;
     int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
     panel_pixels.resize(static_cast<size_t>(width * cell));
     std::vector<SDL_Rect> drawn;
@@ -172,36 +171,22 @@ void redraw() {
     rows = taps(area.h, BITMAP_HEIGHT);
     line.resize(static_cast<size_t>(area.w));
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    std::memcpy(shown, video_memory, sizeof shown);
+    frame_all_shown();
     draw(s, 0, BITMAP_WIDTH - 1, 0, BITMAP_HEIGHT - 1);
     draw_panel(s, true);
     SDL_UpdateWindowSurface(window);
     measure_frame();
     next_frame_ns = monotonic_ns() + frame_ns;
-    present_due = false;
+    frame_due = false;
 }
 
 // Shows what changed in the image since it was last shown, if anything did.
 void show_changes() {
-    present_due = false;
+    frame_due = false;
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
-    int x0 = BITMAP_WIDTH, x1 = -1, y0 = BITMAP_HEIGHT, y1 = -1;
-    for (int y = 0; y < BITMAP_HEIGHT; y++) {
-        const uint8_t* now = bitmap_row(y);
-        const uint8_t* was = shown + (now - video_memory);
-        if (std::memcmp(now, was, ROW_BYTES) == 0) continue;
-        int first = 0, last = ROW_BYTES - 1;
-        while (now[first] == was[first]) first++;
-        while (now[last] == was[last]) last--;
-        x0 = std::min(x0, first * 4);
-        x1 = std::max(x1, last * 4 + 3);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
-    if (y1 >= 0) {
-        std::memcpy(shown, video_memory, sizeof shown);
-        SDL_Rect drawn = draw(s, x0, x1, y0, y1);
+    if (FrameArea changed = frame_changes(); !changed.none()) {
+        SDL_Rect drawn = draw(s, changed.x0, changed.x1, changed.y0, changed.y1);
         SDL_UpdateWindowSurfaceRects(window, &drawn, 1);
         next_frame_ns = monotonic_ns() + frame_ns;
     }
@@ -212,7 +197,7 @@ void show_changes() {
 // The image is shown at most once a frame of the display: a change that
 // comes sooner is shown at the end of the frame, by the wait.
 void present() {
-    present_due = true;
+    frame_due = true;
     if (monotonic_ns() >= next_frame_ns) show_changes();
 }
 
@@ -362,9 +347,9 @@ void wait_for_input(int64_t ns) {
     int64_t end = monotonic_ns() + ns;
     for (;;) {
         int64_t now = monotonic_ns();
-        if (present_due && now >= next_frame_ns) show_changes();
+        if (frame_due && now >= next_frame_ns) show_changes();
         if (now >= end) break;
-        int64_t until = present_due ? std::min(end, next_frame_ns) : end;
+        int64_t until = frame_due ? std::min(end, next_frame_ns) : end;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(ceil_ms(until - now)))) {
             take_event(e);
