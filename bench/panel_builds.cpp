@@ -19,7 +19,7 @@
 #include "platform/headless/random_keys.h"
 #include "platform/frame_tracker.h"
 #include "platform/headless/scratch_dir.h"
-#include "platform/window/layout.h"
+#include "platform/layout.h"
 
 namespace fs = std::filesystem;
 

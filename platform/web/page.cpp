@@ -14,6 +14,7 @@
 #include "console/panel/panel.h"
 #include "console/screen.h"
 #include "platform/frame_tracker.h"
+#include "platform/layout.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
@@ -187,8 +188,22 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 std::string screen_text;
+int fit[4];
 
 }  // namespace
+
+// The picture in a place of the page of `width` x `height` device pixels:
+// the largest 4:3 size within it, and the canvas it is drawn on, the bitmap
+// enlarged by whole numbers to that size or more (the browser smooths it
+// down): four numbers.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* web_fit(int width, int height) {
+    Size shown = fit_4_3(width, height, 4);
+    fit[0] = shown.w;
+    fit[1] = shown.h;
+    fit[2] = BITMAP_WIDTH * whole_factor(shown.w, BITMAP_WIDTH);
+    fit[3] = BITMAP_HEIGHT * whole_factor(shown.h, BITMAP_HEIGHT);
+    return fit;
+}
 
 // The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {

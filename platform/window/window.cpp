@@ -16,11 +16,11 @@
 #include "console/colour/glyphs.h"
 #include "console/panel/panel.h"
 #include "platform/frame_tracker.h"
+#include "platform/layout.h"
 #include "platform/pc_keys.h"
 #include "platform/quiet_errors.h"
 #include "platform/realtime/realtime.h"
 #include "platform/speaker_timeline.h"
-#include "platform/window/layout.h"
 
 namespace {
 
@@ -30,8 +30,6 @@ constexpr uint32_t argb(const uint8_t rgb[3]) {
 }
 constexpr uint32_t PALETTE[4] = {argb(PALETTE_RGB[0]), argb(PALETTE_RGB[1]), argb(PALETTE_RGB[2]),
                                  argb(PALETTE_RGB[3])};
-// The smallest window: the bitmap once over, in 4:3.
-constexpr int MIN_WIDTH = BITMAP_WIDTH, MIN_HEIGHT = BITMAP_WIDTH * 3 / 4;
 
 SDL_Window* window;
 bool closed;      // the player closed the window
@@ -60,7 +58,7 @@ int64_t ceil_ms(int64_t ns) { return (ns + 999999) / 1000000; }
 // factor that is not smaller, each pixel a block, then brought down to
 // `out` by linear filtering. At a whole multiple it is the enlargement alone.
 std::vector<Tap> taps(int out, int in) {
-    int factor = (out + in - 1) / in;
+    int factor = whole_factor(out, in);
     int64_t big = static_cast<int64_t>(in) * factor;
     std::vector<Tap> t(static_cast<size_t>(out));
     for (int i = 0; i < out; i++) {
@@ -367,38 +365,20 @@ void shutdown() { realtime_stop(); }
 
 const Backend window_backend = realtime_backend(present, shutdown);
 
-// The largest size of exactly 4:3 within `width` x `height`.
-void fit(int width, int height, int* w, int* h) {
-    int quarter = std::max(MIN_WIDTH / 4, std::min(width / 4, height / 3));
-    *w = 4 * quarter;
-    *h = 3 * quarter;
-}
-
-// On a desktop wider than 4:3, room for the side panel beside the picture:
-// the room the picture leaves at the desktop's height, or a third of the
-// width when that is more, up to the panel in large cells.
-void fit_with_panel(int width, int height, int* w, int* h) {
-    fit(width, height, w, h);
-    if (width * 3 <= height * 4) return;
-    int room = std::max(width - *w, std::min(PANEL_LARGE_ROOM, width / 3));
-    fit(width - room, height, w, h);
-    *w += room;
-}
-
 // The window opens as large as the desktop's free area takes it, frame and all.
 bool open_window() {
     SDL_Rect desk;
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) desk = {0, 0, 1600, 1200};
-    int w, h;
-    fit_with_panel(desk.w, desk.h, &w, &h);
-    window = SDL_CreateWindow("Karthmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    Size size = window_opening(desk.w, desk.h);
+    window = SDL_CreateWindow("Karthmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                              SDL_WINDOW_RESIZABLE);
     if (!window) return false;
-    SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
+    SDL_SetWindowMinimumSize(window, WINDOW_LEAST.w, WINDOW_LEAST.h);
     SDL_PumpEvents();  // the desktop may have said how wide its frame is
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
-        fit_with_panel(desk.w - left - right, desk.h - top - bottom, &w, &h);
-        SDL_SetWindowSize(window, w, h);
+        size = window_opening(desk.w - left - right, desk.h - top - bottom);
+        SDL_SetWindowSize(window, size.w, size.h);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     return true;
