@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "console/backend.h"
 #include "console/panel/panel.h"
-#include "platform/headless/driver.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/random_keys.h"
 #include "platform/frame_tracker.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/headless/game_sets.h"
+#include "platform/headless/headless.h"
 #include "platform/layout.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +26,7 @@ const WindowLayout WINDOW = window_layout(1920, 960, true);
 constexpr int PAGE_MAP_COLS = 44, PAGE_MAP_ROWS = 32;
 
 bool page;  // the page's frames, else the window's
-uint64_t frames, host_builds;
+uint64_t frames, host_builds, made_before;
 
 // The window draws the panel's whole lines, the page its keys and its map.
 void present() {
@@ -50,30 +46,15 @@ struct Totals {
     uint64_t keys = 0, frames = 0, host_builds = 0, made = 0;
 };
 
-Totals play(std::vector<ScriptEvent> events, bool colour, const fs::path& source) {
-    Backend host = headless_backend;
-    host.present = present;
-    ScratchDir scratch{"panel-builds", fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"};
-    if (colour)
-        for (const auto& e : fs::directory_iterator(source / "tests" / "pictures"))
-            if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
-    frames = host_builds = 0;
-    uint64_t made = panel_builds();
-    run_events(std::move(events), &host, colour);
-    Totals t;
+// The game just played, added to `to`.
+void add_game(Totals& to) {
     for (size_t i = 0; i < headless.next && i < headless.events.size(); i++)
-        t.keys += headless.events[i].kind == ScriptEvent::KEY;
-    t.frames = frames;
-    t.host_builds = host_builds;
-    t.made = panel_builds() - made;
-    return t;
-}
-
-void add(Totals& to, const Totals& t) {
-    to.keys += t.keys;
-    to.frames += t.frames;
-    to.host_builds += t.host_builds;
-    to.made += t.made;
+        to.keys += headless.events[i].kind == ScriptEvent::KEY;
+    to.frames += frames;
+    to.host_builds += host_builds;
+    to.made += panel_builds() - made_before;
+    frames = host_builds = 0;
+    made_before = panel_builds();
 }
 
 void report(const char* what, const Totals& t) {
@@ -88,22 +69,19 @@ void report(const char* what, const Totals& t) {
 
 int main(int argc, char** argv) {
     fs::path source = argc > 1 ? fs::absolute(argv[1]) : fs::path(KARTH_SOURCE_DIR);
+    Backend host = headless_backend;
+    host.present = present;
     for (bool as_page : {false, true}) {
         page = as_page;
         Totals golden, random;
         for (bool colour : {false, true}) {
-            for (const auto& e : fs::directory_iterator(source / "tests" / "golden" / (colour ? "colour" : ""))) {
-                if (e.path().extension() != ".keys") continue;
-                std::ifstream keys(e.path());
-                std::vector<ScriptEvent> events;
-                std::string error;
-                if (!parse_script(keys, colour, &events, &error)) {
-                    std::fprintf(stderr, "%s: %s\n", e.path().c_str(), error.c_str());
-                    return 1;
-                }
-                add(golden, play(std::move(events), colour, source));
+            made_before = panel_builds();
+            std::string error;
+            if (!play_game_set(source, colour, &host, 11, 10, 5000, [&](bool g) { add_game(g ? golden : random); },
+                               &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
             }
-            for (uint64_t game = 0; game < 10; game++) add(random, play(random_keys(11, game, 5000).events, colour, source));
         }
         report("golden games", golden);
         report("random games, 5000 keys", random);

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,9 +12,8 @@
 #include "console/panel/panel.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
+#include "platform/headless/game_sets.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/random_keys.h"
-#include "platform/headless/scratch_dir.h"
 
 // Branwen made as in the golden first descent, kept on level 1 at the start
 // place (39, 11), a stairway, where the prompt for the next command waits.
@@ -232,29 +229,13 @@ void present_with_panel() {
 // does: never once stale, in the golden games and in random ones of both
 // builds.
 TEST(Panel, LinesKeptBetweenFramesAreTheLinesMadeAnew) {
-    namespace fs = std::filesystem;
     Backend host = headless_backend;
     host.present = present_with_panel;
     frames = stale = unmarked = 0;
     marked = false;
-    auto play = [&](std::vector<ScriptEvent> events, bool colour) {
-        ScratchDir scratch{"panel", fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"};
-        if (colour)
-            for (const auto& e : fs::directory_iterator(fs::path(KARTH_SOURCE_DIR) / "tests" / "pictures"))
-                if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
-        run_events(std::move(events), &host, colour);
-    };
     for (bool colour : {false, true}) {
-        fs::path games = fs::path(KARTH_SOURCE_DIR) / "tests" / "golden" / (colour ? "colour" : "");
-        for (const auto& e : fs::directory_iterator(games)) {
-            if (e.path().extension() != ".keys") continue;
-            std::ifstream keys(e.path());
-            std::vector<ScriptEvent> events;
-            std::string error;
-            ASSERT_TRUE(parse_script(keys, colour, &events, &error)) << e.path() << ": " << error;
-            play(std::move(events), colour);
-        }
-        for (uint64_t game = 0; game < 40; game++) play(random_keys(7, game, 300).events, colour);
+        std::string error;
+        ASSERT_TRUE(play_game_set(KARTH_SOURCE_DIR, colour, &host, 7, 40, 300, [](bool) {}, &error)) << error;
     }
     EXPECT_EQ(stale, 0) << "of " << frames << " frames; the first:\n" << first_stale;
     EXPECT_EQ(unmarked, 0) << "of " << frames << " frames; the first:\n" << first_unmarked;
