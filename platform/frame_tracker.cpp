@@ -11,8 +11,8 @@ bool frame_due;
 
 namespace {
 
-uint8_t shown[VIDEO_BYTES];               // the image as the host shows it
-uint64_t panel_shown_at = UINT64_MAX;     // the panel's mark when the host last drew it; none yet
+uint8_t shown[VIDEO_BYTES];            // the image as the host shows it
+uint64_t panel_shown_at = UINT64_MAX;  // the panel's mark when the host last drew it; none yet
 
 }  // namespace
 
