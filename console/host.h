@@ -81,8 +81,12 @@ const uint8_t* glyph_rows(int code);
 
 // The side panel, for hosts with room beside the screen: its text is in the
 // screen's codes (the map's walls and doors in the build's glyph codes).
+// The mark of what the panel shows: it moves whenever any of it changes (the
+// keys, the messages, the map), and never back, so a host that drew the panel
+// at one mark draws it again only once the mark has moved.
+uint64_t panel_mark();
 // The whole panel as `rows` lines of at most `cols` cells, made again only
-// when something it is made from changed since the last call.
+// when the mark moved since the last call, or the size changed.
 const std::vector<std::string>& panel_lines(int cols, int rows);
 // Its parts, for a host that lays them out itself: the keys the game waits
 // for now ("f fight", one a key); the map part, its heading and `rows` - 1

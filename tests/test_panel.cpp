@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,9 +12,8 @@
 #include "console/panel/panel.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
+#include "platform/headless/game_sets.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/random_keys.h"
-#include "platform/headless/scratch_dir.h"
 
 // Branwen made as in the golden first descent, kept on level 1 at the start
 // place (39, 11), a stairway, where the prompt for the next command waits.
@@ -164,48 +162,82 @@ TEST(Panel, LevelChangeShowsTheNewMapAndKeepsTheOld) {
     EXPECT_EQ(std::count(map.begin(), map.end(), '.'), 4) << map;
 }
 
+// What the map view tells the panel at every step is mostly known already:
+// only what is new moves the mark, and so does a step, told or not.
+TEST(Panel, MarkMovesForWhatIsNewAlone) {
+    panel_reset();
+    panel_begin_play();
+    const uint8_t walled[4] = {SIDE_WALL, SIDE_OPEN, SIDE_OPEN, SIDE_DOOR};
+    const uint8_t opened[4] = {SIDE_WALL, SIDE_OPEN, SIDE_OPEN, SIDE_OPEN};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    } cases[] = {
+        {"a place first seen", [&] { panel_saw_place(walled); }, true},
+        {"the same place again", [&] { panel_saw_place(walled); }, false},
+        {"its door gone", [&] { panel_saw_place(opened); }, true},
+        {"no feature", [] { panel_saw_feature(' '); }, false},
+        {"a stairway", [] { panel_saw_feature('^'); }, true},
+        {"the stairway again", [] { panel_saw_feature('^'); }, false},
+        {"a star beside", [] { panel_saw_star(0, 1); }, true},
+        {"the star again", [] { panel_saw_star(0, 1); }, false},
+        {"a star on the stairway", [] { panel_saw_star(0, 0); }, false},
+        {"a step east", [] { gs.ch.pos_x++; }, true},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        uint64_t before = panel_mark();
+        c.act();
+        EXPECT_EQ(panel_mark() != before, c.moves) << c.what;
+    }
+}
+
 namespace {
 // A host that shows the panel, as the window does, at every frame: what it
-// is given is compared with the panel made anew.
-int frames, stale;
-std::string first_stale;
+// is given is compared with the panel made anew; and while the mark stands,
+// the panel made anew is what it was at the frame before, at the window's
+// size and at one tall and wide enough for the page's map, with the keys and
+// the messages the page is given.
+int frames, stale, unmarked;
+std::string first_stale, first_unmarked;
+bool marked;
+uint64_t last_mark;
+std::vector<std::string> last_seen;
 void present_with_panel() {
     headless_backend.present();
     frames++;
+    uint64_t mark = panel_mark();
     const std::vector<std::string>& shown = panel_lines(44, 40);
     std::vector<std::string> anew = panel_make_lines(44, 40);
     if (shown != anew && stale++ == 0)
         first_stale = "shown:\n" + testing::PrintToString(shown) + "\nmade anew:\n" + testing::PrintToString(anew);
+    std::vector<std::string> seen = panel_make_lines(60, 100);
+    seen.insert(seen.end(), anew.begin(), anew.end());
+    seen.insert(seen.end(), panel_keys().begin(), panel_keys().end());
+    seen.push_back(std::to_string(panel.messages_kept));
+    if (marked && mark == last_mark && seen != last_seen && unmarked++ == 0)
+        first_unmarked = "before:\n" + testing::PrintToString(last_seen) + "\nnow:\n" + testing::PrintToString(seen);
+    marked = true;
+    last_mark = mark;
+    last_seen = std::move(seen);
 }
 }  // namespace
 
 // The lines the hosts are given are kept from one frame to the next while
-// nothing they are made from changes: never once stale, in the golden games
-// and in random ones of both builds.
+// nothing they are made from changes, and the mark moves whenever anything
+// does: never once stale, in the golden games and in random ones of both
+// builds.
 TEST(Panel, LinesKeptBetweenFramesAreTheLinesMadeAnew) {
-    namespace fs = std::filesystem;
     Backend host = headless_backend;
     host.present = present_with_panel;
-    frames = stale = 0;
-    auto play = [&](std::vector<ScriptEvent> events, bool colour) {
-        ScratchDir scratch{"panel", fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"};
-        if (colour)
-            for (const auto& e : fs::directory_iterator(fs::path(KARTH_SOURCE_DIR) / "tests" / "pictures"))
-                if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
-        run_events(std::move(events), &host, colour);
-    };
+    frames = stale = unmarked = 0;
+    marked = false;
     for (bool colour : {false, true}) {
-        fs::path games = fs::path(KARTH_SOURCE_DIR) / "tests" / "golden" / (colour ? "colour" : "");
-        for (const auto& e : fs::directory_iterator(games)) {
-            if (e.path().extension() != ".keys") continue;
-            std::ifstream keys(e.path());
-            std::vector<ScriptEvent> events;
-            std::string error;
-            ASSERT_TRUE(parse_script(keys, colour, &events, &error)) << e.path() << ": " << error;
-            play(std::move(events), colour);
-        }
-        for (uint64_t game = 0; game < 40; game++) play(random_keys(7, game, 300).events, colour);
+        std::string error;
+        ASSERT_TRUE(play_game_set(KARTH_SOURCE_DIR, colour, &host, 7, 40, 300, [](bool) {}, &error)) << error;
     }
     EXPECT_EQ(stale, 0) << "of " << frames << " frames; the first:\n" << first_stale;
+    EXPECT_EQ(unmarked, 0) << "of " << frames << " frames; the first:\n" << first_unmarked;
     EXPECT_GT(frames, 5000);
 }

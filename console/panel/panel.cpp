@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "console/screen.h"
 #include "game/state.h"
@@ -20,6 +21,11 @@ struct Origin {
     int16_t level, y, x;
 };
 Origin origin[SCREEN_ROWS - MESSAGE_TOP];
+
+// The mark of what the panel shows (see panel_mark). It moves at once for a
+// change of the panel's own records; a reset does not set it back, so that
+// lines made before a reset are never taken for lines made after it.
+uint64_t mark;
 
 // A row of the screen as text, without the blanks at its end.
 std::string row_text(int row, int end = SCREEN_COLS) {
@@ -41,6 +47,15 @@ std::string message_text(int row) {
     return "";
 }
 
+// The message a row of the message area shows on the panel, after where it
+// was written; empty for none.
+std::string row_message(int row) {
+    const Origin& o = origin[row - MESSAGE_TOP];
+    if (!o.set) return "";
+    std::string text = message_text(row);
+    return text.empty() ? text : panel_message_line({text, o.level, o.y, o.x});
+}
+
 void keep(int row) {
     Origin& o = origin[row - MESSAGE_TOP];
     std::string text = message_text(row);
@@ -48,6 +63,7 @@ void keep(int row) {
         panel.messages.push_back({text, o.level, o.y, o.x});
         panel.messages_kept++;
         if (panel.messages.size() > PANEL_MESSAGES) panel.messages.pop_front();
+        mark++;
     }
     o.set = false;
 }
@@ -66,33 +82,28 @@ PlaceSeen& place_here(int dy = 0, int dx = 0) {
 
 bool is_letter(const ScreenCell& c) { return std::isalpha(c.code) != 0; }
 
-// Changes of the panel's own records; a reset does not set it back, so that
-// lines made before a reset are never taken for lines made after it.
-uint64_t changes;
-
 }  // namespace
 
 void panel_reset() {
     panel = Panel{};
     for (Origin& o : origin) o.set = false;
-    changes++;
+    mark++;
 }
 
 void panel_begin_play() {
     panel.levels.clear();
     panel.in_play = true;
-    changes++;
+    mark++;
 }
 
 void panel_end_play() {
     panel.in_play = false;
-    changes++;
+    mark++;
 }
 
 void panel_set_commands(const char* keys, const char* const* words) {
     panel.command_keys = keys;
     panel.command_words = words;
-    changes++;
 }
 
 // The keys are read off the screen only when a host shows them. They change
@@ -102,14 +113,10 @@ void panel_key_wait() {
     if (panel.waiting) return;
     panel.waiting = panel.keys_due = true;
     screen.dirty = true;
-    changes++;
 }
 
 void panel_key_taken() {
-    if (panel.waiting) {
-        screen.dirty = true;
-        changes++;
-    }
+    if (panel.waiting) screen.dirty = true;
     panel.waiting = panel.keys_due = false;
     panel.keys.clear();
 }
@@ -148,11 +155,9 @@ void panel_row_written(int row) {
     Origin& o = origin[row - MESSAGE_TOP];
     if (o.set) return;
     o = {true, gs.ch.dungeon_level, gs.ch.pos_y, gs.ch.pos_x};
-    changes++;
 }
 
 void panel_messages_leave(int top, int bottom) {
-    changes++;
     for (int r = std::max(top, MESSAGE_TOP); r <= bottom && r < SCREEN_ROWS; r++) keep(r);
     // The rows that scrolled out take their places with them.
     if (top == MESSAGE_TOP && bottom == MESSAGE_TOP) {
@@ -161,22 +166,29 @@ void panel_messages_leave(int top, int bottom) {
     }
 }
 
+// The map view draws the places round the player at every step, mostly as
+// the panel has them already: only what is new moves the mark.
 void panel_saw_place(const uint8_t side[4]) {
     PlaceSeen& p = place_here();
+    if (p.walked && std::equal(side, side + 4, p.side)) return;
     p.walked = true;
-    for (int i = 0; i < 4; i++) p.side[i] = side[i];
-    changes++;
+    std::copy(side, side + 4, p.side);
+    mark++;
 }
 
-void panel_saw_feature(char mark) {
-    if (mark != ' ') place_here().mark = mark;
-    changes++;
+void panel_saw_feature(char feature) {
+    if (feature == ' ') return;
+    PlaceSeen& p = place_here();
+    if (p.mark == feature) return;
+    p.mark = feature;
+    mark++;
 }
 
 void panel_saw_star(int dy, int dx) {
     PlaceSeen& p = place_here(dy, dx);
-    if (!p.mark) p.mark = '*';
-    changes++;
+    if (p.mark) return;
+    p.mark = '*';
+    mark++;
 }
 
 std::string panel_message_line(const PanelMessage& m) {
@@ -252,39 +264,32 @@ void add_map(std::vector<std::string>& out, int cols, int rows) {
     }
 }
 
-// The lines last made for a size, and what they were made from: the
-// panel's records, where the player stood and the message rows of the
-// screen. Hosts ask for them at every frame they show, mostly unchanged.
+// What the panel reads off the screen and the game's state, as it was when
+// the mark last moved: the keys, where the player stands, the messages of
+// the message rows.
+struct Marked {
+    std::vector<std::string> keys;
+    int16_t level = 0, y = 0, x = 0;
+    std::string rows[SCREEN_ROWS - MESSAGE_TOP];
+} marked;
+
+// The lines last made for a size, at a mark. Hosts ask for them at every
+// frame they show, mostly unchanged.
 struct Kept {
     bool made = false;
-    int cols, rows;
-    uint64_t changes;
-    int16_t level, y, x;
-    ScreenCell message_rows[SCREEN_ROWS - MESSAGE_TOP][SCREEN_COLS];
+    int cols = 0, rows = 0;
+    uint64_t mark = 0;
     std::vector<std::string> lines;
 };
 Kept whole, map_alone;
+uint64_t builds;
 
 template <typename Make>
 const std::vector<std::string>& kept(Kept& k, int cols, int rows, Make make) {
-    bool same = k.made && k.cols == cols && k.rows == rows && k.changes == changes &&
-                k.level == gs.ch.dungeon_level && k.y == gs.ch.pos_y && k.x == gs.ch.pos_x;
-    for (int r = MESSAGE_TOP; same && r < SCREEN_ROWS; r++)
-        for (int c = 0; same && c < SCREEN_COLS; c++) {
-            const ScreenCell &was = k.message_rows[r - MESSAGE_TOP][c], &now = screen.cells[r][c];
-            same = was.code == now.code && was.look == now.look;
-        }
-    if (same) return k.lines;
-    k.lines = make(cols, rows);
-    k.made = true;
-    k.cols = cols;
-    k.rows = rows;
-    k.changes = changes;
-    k.level = gs.ch.dungeon_level;
-    k.y = gs.ch.pos_y;
-    k.x = gs.ch.pos_x;
-    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++)
-        for (int c = 0; c < SCREEN_COLS; c++) k.message_rows[r - MESSAGE_TOP][c] = screen.cells[r][c];
+    uint64_t now = panel_mark();
+    if (k.made && k.cols == cols && k.rows == rows && k.mark == now) return k.lines;
+    builds++;
+    k = {true, cols, rows, now, make(cols, rows)};
     return k.lines;
 }
 
@@ -307,6 +312,28 @@ const std::vector<std::string>& panel_map_lines(int cols, int rows) {
     return kept(map_alone, cols, rows, make_map_lines);
 }
 
+uint64_t panel_builds() { return builds; }
+
+// The panel's records move the mark as they change; what it reads off the
+// screen and the game's state is compared here, when a host asks, since the
+// game changes those without a word to the panel.
+uint64_t panel_mark() {
+    bool moved = panel_keys() != marked.keys || gs.ch.dungeon_level != marked.level || gs.ch.pos_y != marked.y ||
+                 gs.ch.pos_x != marked.x;
+    std::string rows[SCREEN_ROWS - MESSAGE_TOP];
+    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++) {
+        rows[r - MESSAGE_TOP] = row_message(r);
+        moved = moved || rows[r - MESSAGE_TOP] != marked.rows[r - MESSAGE_TOP];
+    }
+    if (!moved) return mark;
+    marked.keys = panel_keys();
+    marked.level = gs.ch.dungeon_level;
+    marked.y = gs.ch.pos_y;
+    marked.x = gs.ch.pos_x;
+    std::move(std::begin(rows), std::end(rows), std::begin(marked.rows));
+    return ++mark;
+}
+
 std::vector<std::string> panel_make_lines(int cols, int rows) {
     std::vector<std::string> out;
     // Before anything was seen (a tool on the console, not the game), nothing.
@@ -320,17 +347,13 @@ std::vector<std::string> panel_make_lines(int cols, int rows) {
     add(out, cols, rows, "messages:");
     // A message longer than the panel is wide goes on, indented, on the lines after it.
     std::vector<std::string> lines;
-    auto wrap = [&](const PanelMessage& m) {
-        std::string s = panel_message_line(m);
+    auto wrap = [&](const std::string& s) {
         for (size_t at = 0, width = static_cast<size_t>(cols); at < s.size(); at += width, width = cols > 4 ? cols - 2 : cols)
             lines.push_back((at ? std::string(static_cast<size_t>(cols) - width, ' ') : "") + s.substr(at, width));
     };
-    for (const PanelMessage& m : panel.messages) wrap(m);
-    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++) {
-        const Origin& o = origin[r - MESSAGE_TOP];
-        std::string text = message_text(r);
-        if (o.set && !text.empty()) wrap({text, o.level, o.y, o.x});
-    }
+    for (const PanelMessage& m : panel.messages) wrap(panel_message_line(m));
+    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++)
+        if (std::string s = row_message(r); !s.empty()) wrap(s);
     size_t room = static_cast<size_t>(std::max(0, message_rows));
     size_t first = lines.size() - std::min(lines.size(), room);
     // No message is shown by its tail alone: the newest longer than the room

@@ -72,3 +72,6 @@ void panel_saw_star(int dy, int dx);
 std::vector<std::string> panel_make_lines(int cols, int rows);
 // A message as the panel writes it, after where it was written.
 std::string panel_message_line(const PanelMessage& m);
+// How many times panel_lines and panel_map_lines made their lines anew since
+// the program started: what the hosts' frames cost, for the bench.
+uint64_t panel_builds();

@@ -9,6 +9,8 @@
 
 #include "console/backend.h"
 #include "console/host.h"
+#include "platform/frame_tracker.h"
+#include "platform/layout.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_text.h"
 #include "platform/realtime/realtime.h"
@@ -45,16 +47,13 @@ constexpr uint32_t rgba(const uint8_t rgb[3]) {
 constexpr uint32_t PALETTE[4] = {rgba(PALETTE_RGB[0]), rgba(PALETTE_RGB[1]), rgba(PALETTE_RGB[2]),
                                  rgba(PALETTE_RGB[3])};
 
-uint8_t shown[VIDEO_BYTES];  // the image as the canvas shows it
-bool present_due;            // the image may have changed since
 uint32_t pixels[BITMAP_WIDTH * BITMAP_HEIGHT];
 
 // The page draws only when the game gives it its turn, so the image is
 // shown once, at the wait that follows its changes.
 void show_changes() {
-    present_due = false;
-    if (std::memcmp(shown, bitmap_image(), sizeof shown) == 0) return;
-    std::memcpy(shown, bitmap_image(), sizeof shown);
+    frame_due = false;
+    if (frame_changes().none()) return;
     for (int y = 0; y < BITMAP_HEIGHT; y++)
         for (int x = 0; x < BITMAP_WIDTH; x++) pixels[y * BITMAP_WIDTH + x] = PALETTE[bitmap_pixel(x, y)];
     page_show(pixels);
@@ -65,12 +64,16 @@ void show_changes() {
 constexpr int PANEL_MAP_COLS = 44;
 std::string panel_keys_shown, panel_map_shown;
 uint64_t panel_messages_shown;
+int panel_map_rows_shown;
 
 void show_panel() {
+    int map_rows = page_map_rows();
+    if (!frame_panel_changed() && map_rows == panel_map_rows_shown) return;
+    panel_map_rows_shown = map_rows;
     std::string keys, added, map;
     for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
     for (const std::string& line : panel_messages_since(panel_messages_shown)) added += codes_text(line) + "\n";
-    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, page_map_rows())) map += codes_text(line) + "\n";
+    for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, map_rows)) map += codes_text(line) + "\n";
     if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
     panel_keys_shown = keys;
     panel_map_shown = map;
@@ -78,7 +81,7 @@ void show_panel() {
     page_panel(keys.c_str(), added.c_str(), map.c_str());
 }
 
-void present() { present_due = true; }
+void present() { frame_due = true; }
 
 // A hidden or closed page, like a closed window, lets the game keep its
 // character at once.
@@ -92,7 +95,7 @@ void wait_for_input(int64_t ns) {
         pump();
         return;
     }
-    if (present_due) {
+    if (frame_due) {
         show_changes();
         show_panel();
     }
@@ -182,8 +185,22 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 std::string screen_lines;
+int fit[4];
 
 }  // namespace
+
+// The picture in a place of the page of `width` x `height` device pixels:
+// the largest 4:3 size within it, and the canvas it is drawn on, the bitmap
+// enlarged by whole numbers to that size or more (the browser smooths it
+// down): four numbers.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* web_fit(int width, int height) {
+    Size shown = fit_4_3(width, height, 4);
+    fit[0] = shown.w;
+    fit[1] = shown.h;
+    fit[2] = BITMAP_WIDTH * whole_factor(shown.w, BITMAP_WIDTH);
+    fit[3] = BITMAP_HEIGHT * whole_factor(shown.h, BITMAP_HEIGHT);
+    return fit;
+}
 
 // The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {

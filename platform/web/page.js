@@ -53,14 +53,15 @@ Module.karth = (function () {
     // The picture fills the largest 4:3 area the page leaves it, as the
     // window does: the bitmap enlarged by the smallest whole factors that
     // reach that size, each pixel a sharp block, and the browser smooths it
-    // down to the area (at 1600 x 1200 the enlargement alone, 5 x 6).
+    // down to the area (at 1600 x 1200 the enlargement alone, 5 x 6). The
+    // game's code reckons it, as it does for the window.
     function fit() {
         const ratio = window.devicePixelRatio || 1;
         const box = area.getBoundingClientRect();
-        const quarter = Math.max(1, Math.floor(Math.min(box.width * ratio / 4, box.height * ratio / 3)));
-        const w = 4 * quarter, h = 3 * quarter;
-        canvas.width = WIDTH * Math.ceil(w / WIDTH);
-        canvas.height = HEIGHT * Math.ceil(h / HEIGHT);
+        const at = Module._web_fit(Math.floor(box.width * ratio), Math.floor(box.height * ratio)) >> 2;
+        const [w, h, width, height] = HEAP32.subarray(at, at + 4);
+        canvas.width = width;
+        canvas.height = height;
         canvas.style.width = w / ratio + 'px';
         canvas.style.height = h / ratio + 'px';
         draw();
@@ -541,8 +542,12 @@ Module.karth = (function () {
         else if (ended) location.reload();
     });
     window.addEventListener('pagehide', leave);
-    // The window resized, full screen, the help folded: the picture's area changes.
-    new ResizeObserver(fit).observe(area);
+    // The window resized, full screen, the help folded: the picture's area
+    // changes. It is fit once the game's code is there, before the game starts.
+    Module.onRuntimeInitialized = () => {
+        fit();
+        new ResizeObserver(fit).observe(area);
+    };
     document.getElementById('full').addEventListener('click', karth.full_screen);
     document.getElementById('download').addEventListener('click', download);
     document.getElementById('delete').addEventListener('click', delete_stored);
@@ -563,6 +568,5 @@ Module.karth = (function () {
         button.addEventListener('focus', () => button.blur());
     show_sound();
     touch_keys();
-    fit();
     return karth;
 })();

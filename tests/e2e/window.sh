@@ -29,23 +29,21 @@ expect_image() {
 
 # shown WIDTH HEIGHT: what a window of that size shows of the title: the
 # bitmap enlarged by the smallest whole factors not smaller than the largest
-# 4:3 area that fits, each pixel a block, brought down to that area by linear
-# filtering, centred, black round it; in $work/want.png. With 192 pixels or
-# more beside that area the side panel takes them and the picture keeps to
-# the left: then only the picture's part of the window, its full height, is
-# compared ($crop).
+# 4:3 area that fits (where the game's layout puts it), each pixel a block,
+# brought down to that area by linear filtering, black round it; in
+# $work/want.png. Where the side panel takes the room beside that area, only
+# the picture's part of the window, its full height, is compared ($crop).
 shown() {
-    local w=$1 h=$2 aw ah x
-    aw=$((w < h * 4 / 3 ? w : h * 4 / 3))
-    ah=$((aw * 3 / 4))
-    x=$(((w - aw) / 2)) crop=
-    if [ $((w - aw)) -ge 192 ]; then
-        x=0 crop="${aw}x$h+0+0" w=$aw
+    local w=$1 h=$2 area_x area_y area_w area_h panel
+    eval "$("$xwin" layout "$w" "$h")"
+    crop=
+    if [ "$panel" = 1 ]; then
+        crop="${area_w}x$h+0+0" w=$area_w
     fi
     convert -size "${w}x$h" xc:black \( "$work/title.png" \
-        -sample "$((320 * ((aw + 319) / 320)))x$((200 * ((ah + 199) / 200)))!" \
-        -interpolate bilinear -interpolative-resize "${aw}x${ah}!" \) \
-        -geometry "+$x+$(((h - ah) / 2))" -composite "$work/want.png"
+        -sample "$((320 * ((area_w + 319) / 320)))x$((200 * ((area_h + 199) / 200)))!" \
+        -interpolate bilinear -interpolative-resize "${area_w}x${area_h}!" \) \
+        -geometry "+$area_x+$area_y" -composite "$work/want.png"
 }
 
 # read_in NAME: at the title menu, the character stored as NAME is read in.
@@ -215,14 +213,9 @@ desktop)
     done
     read -r left right top bottom <<<"$frame"
     read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
-    room_w=$((desk_w - left - right)) room_h=$((desk_h - top - bottom))
-    quarter=$((room_w / 4 < room_h / 3 ? room_w / 4 : room_h / 3))
-    panel=$((room_w - 4 * quarter)) third=$((room_w / 3 < 640 ? room_w / 3 : 640))
-    [ $panel -ge $third ] || panel=$third
-    quarter=$(((room_w - panel) / 4 < room_h / 3 ? (room_w - panel) / 4 : room_h / 3))
-    opened=$((4 * quarter + panel))x$((3 * quarter))
+    opened=$("$xwin" opens $((desk_w - left - right)) $((desk_h - top - bottom)))
     wait_for_geometry "$opened"
-    shown $((4 * quarter + panel)) $((3 * quarter))
+    shown "${opened%x*}" "${opened#*x}"
     expect_image "$work/want.png" "the title at $opened"
     for key in F11 alt+Return alt+Return F11; do
         case "$(geometry)" in 1920x1080) size=$opened ;; *) size=1920x1080 ;; esac

@@ -5,7 +5,7 @@
 #include "console/screen.h"
 #include "platform/headless/headless.h"
 #include "platform/screen_text.h"
-#include "platform/window/layout.h"
+#include "platform/layout.h"
 
 namespace {
 

@@ -12,6 +12,12 @@
 //                                lies beside the side panel
 //   x_window panel WINDOW        prints the lines of the side panel, read
 //                                back the same way, blanks at their ends cut
+//   x_window layout WIDTH HEIGHT prints where a window of that size shows the
+//                                picture, as shell assignments: area_x,
+//                                area_y, area_w, area_h, and panel (1 when
+//                                the side panel takes the room beside it)
+//   x_window opens WIDTH HEIGHT  prints the size, WIDTHxHEIGHT, the window
+//                                opens at in that much of a desktop
 //
 // WINDOW is the window's id, in decimal or hex. The display is $DISPLAY.
 #include <X11/Xlib.h>
@@ -25,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/layout.h"
 #include "tests/e2e/window_text.h"
 
 namespace {
@@ -93,7 +100,17 @@ void close_window(Window w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) fail("usage: x_window close|shot|text|panel WINDOW [FILE|left]");
+    if (argc < 3) fail("usage: x_window close|shot|text|panel WINDOW [FILE|left], x_window layout|opens WIDTH HEIGHT");
+    if (argc > 3 && std::strcmp(argv[1], "layout") == 0) {
+        WindowLayout l = window_layout(std::atoi(argv[2]), std::atoi(argv[3]), true);
+        std::printf("area_x=%d area_y=%d area_w=%d area_h=%d panel=%d\n", l.x, l.y, l.w, l.h, l.panel ? 1 : 0);
+        return 0;
+    }
+    if (argc > 3 && std::strcmp(argv[1], "opens") == 0) {
+        Size s = window_opening(std::atoi(argv[2]), std::atoi(argv[3]));
+        std::printf("%dx%d\n", s.w, s.h);
+        return 0;
+    }
     display = XOpenDisplay(nullptr);
     if (!display) fail("cannot open the display");
     Window w = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));

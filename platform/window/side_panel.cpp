@@ -1,0 +1,45 @@
+#include "platform/window/side_panel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "platform/frame_tracker.h"
+#include "platform/window/colours.h"
+
+namespace {
+std::vector<std::string> drawn;  // the lines as the window shows them
+std::vector<uint32_t> pixels;    // one row of cells being made
+}  // namespace
+
+void draw_side_panel(SDL_Window* window, SDL_Surface* s, const WindowLayout& layout, bool all) {
+    if (!layout.panel) return;
+    if (!frame_panel_changed() && !all) return;
+    const std::vector<std::string>& lines = panel_lines(layout.panel_cols, layout.panel_rows);
+    int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
+    pixels.resize(static_cast<size_t>(width * cell));
+    std::vector<SDL_Rect> rows;
+    const std::string blank;
+    for (size_t r = 0; r < static_cast<size_t>(layout.panel_rows); r++) {
+        const std::string& text = r < lines.size() ? lines[r] : blank;
+        if (!all && text == (r < drawn.size() ? drawn[r] : blank)) continue;
+        std::fill(pixels.begin(), pixels.end(), PALETTE[0]);
+        for (size_t i = 0; i < text.size(); i++) {
+            const uint8_t* glyph = glyph_rows(static_cast<uint8_t>(text[i]));
+            for (int py = 0; py < cell; py++)
+                for (int px = 0; px < cell; px++)
+                    if (glyph[py / scale] & (0x80 >> (px / scale)))
+                        pixels[static_cast<size_t>(py * width) + i * static_cast<size_t>(cell) +
+                               static_cast<size_t>(px)] = PALETTE[3];
+        }
+        SDL_Rect row = {layout.panel_x, static_cast<int>(r) * cell, width, cell};
+        SDL_ConvertPixels(width, cell, ROW_FORMAT, pixels.data(), width * 4, s->format->format,
+                          static_cast<uint8_t*>(s->pixels) + row.y * s->pitch + row.x * s->format->BytesPerPixel,
+                          s->pitch);
+        rows.push_back(row);
+    }
+    drawn = lines;
+    if (!all && !rows.empty()) SDL_UpdateWindowSurfaceRects(window, rows.data(), static_cast<int>(rows.size()));
+}

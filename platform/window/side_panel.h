@@ -1,0 +1,10 @@
+// The side panel in the window, right of the picture: its lines in white on
+// black, in the colour build's font.
+#pragma once
+#include <SDL.h>
+
+#include "platform/layout.h"
+
+// Draws the panel's lines that changed since they were drawn, and shows
+// them; all of them when `all`, for the window's redraw to show.
+void draw_side_panel(SDL_Window* window, SDL_Surface* s, const WindowLayout& layout, bool all);
