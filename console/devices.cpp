@@ -21,9 +21,10 @@ void no_seed(int32_t) {}
 double no_fraction() { return 0.0; }
 int16_t no_draw(int16_t) { return 1; }
 void no_player() {}
+void no_notes(std::vector<std::string>&) {}
 }  // namespace
 
-GameHooks game_hooks = {no_seed, no_fraction, no_draw, no_player};
+GameHooks game_hooks = {no_seed, no_fraction, no_draw, no_player, no_notes};
 
 void devices_start() {
     // A game before this one in the same process (a test's) may have been

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/keyboard.h"
+#include "console/panel/panel.h"
 #include "console/screen.h"
 #include "game/random.h"
 #include "game/state.h"
@@ -36,7 +37,9 @@ int create_character() {
 
     con_clear_screen();
     con_puts("your name, noble sire? ");
+    panel_expect({"type a name", "Backspace corrects", "Enter takes it", "Enter alone: the demonstration"});
     read_name(gs.ch.char_name);
+    panel_expect({});
     gs.demo_mode = 0;
     if (gs.ch.char_name[0] == '\0') {
         std::strcpy(gs.ch.char_name, "demo");

@@ -71,6 +71,7 @@ static void begin_play() {
 
 int title_menu() {
     for (;;) {
+        panel_title_notes();
         title_screen();
         con_set_color(15);
         con_puts("Would you like to:\n        ");
@@ -86,7 +87,11 @@ int title_menu() {
         if (k == 'r') {
             con_puts("Read\n");
             con_puts("your name? ");
+            panel_read_notes();
+            panel_expect({"type the name as stored", "Backspace corrects", "Enter reads it in"});
             read_name(gs.ch.char_name);
+            panel_expect({});
+            panel_title_notes();
             con_puts("\n");
             int ready = read_character(gs.ch.char_name);
             if (ready) begin_play();
@@ -160,7 +165,10 @@ int play_again_prompt() {
     if (gs.ch.char_level < 4) con_puts("not so ");
     con_puts("mighty fighter\n      bites the dust\n\n\n\n\n");
     con_puts("do you wish to play again?");
-    if (get_key() == 'n') {
+    panel_expect({"n no: the game ends", "any other key: yes"});
+    int key = get_key();
+    panel_expect({});
+    if (key == 'n') {
         con_puts("no\n");
         return 1;
     }

@@ -32,7 +32,7 @@ Size fit_4_3(int width, int height, int least_width) {
 Size window_opening(int width, int height) {
     Size s = fit_4_3(width, height, WINDOW_LEAST.w);
     if (width * 3 <= height * 4) return s;
-    int room = std::max(width - s.w, std::min(PANEL_LARGE_ROOM, width / 3));
+    int room = std::max(width - s.w, std::min(PANEL_OPENING_ROOM, width / 3));
     s = fit_4_3(width - room, height, WINDOW_LEAST.w);
     s.w += room;
     return s;

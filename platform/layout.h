@@ -11,9 +11,11 @@ struct WindowLayout {
     int panel_x, panel_cols, panel_rows, panel_scale;  // its cells are 8 x 8 pixels times the scale
 };
 
-// The least room beside the picture that takes the panel, and the room
-// that takes it in cells twice the font's size.
-constexpr int PANEL_LEAST_ROOM = 8 * 24, PANEL_LARGE_ROOM = 16 * 40;
+// The least room beside the picture that takes the panel; the room that
+// takes it in cells twice the font's size (the font alone is too small to
+// read on today's screens, so the large cells come first, from 24 of them);
+// and the room a window opens with for it, 40 large cells.
+constexpr int PANEL_LEAST_ROOM = 8 * 24, PANEL_LARGE_ROOM = 16 * 24, PANEL_OPENING_ROOM = 16 * 40;
 
 // The largest 4:3 picture in `width` x `height`, centred; with the panel
 // shown and room for it, the picture keeps to the left and the panel takes

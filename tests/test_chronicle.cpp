@@ -227,3 +227,19 @@ TEST_F(Chronicle, TheBestCharacters) {
     EXPECT_EQ(best[0].experience, 7000);
     EXPECT_EQ(best[1].name, "Bo");
 }
+
+// The side panel tells, out of play, the chronicle at the title menu and the
+// characters stored at the read prompt, as they must be typed.
+TEST_F(Chronicle, ThePanelTellsItOutOfPlay) {
+    ASSERT_EQ(run_script_text(std::string(CREATE) + "key f4\n").status, 0);
+    std::ofstream("Junk.plr") << "not a record";
+    fs::create_directory("Dir.plr");
+    const std::string died = "key s\nkey enter\ntype Wren\nkey enter\nkey s\nkey q\nkey y\nkey y\n";
+    DriverResult r = run_script_text(died + "panel\nkey r\npanel\n");
+    ASSERT_EQ(r.status, 0) << r.error;
+    size_t title = r.output.find("the last ends:\nWren L1: fell on its sword\nBrannocseven L1: stored with F4\n");
+    EXPECT_NE(title, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the best:\nBrannocseven L1, 0 experience\nWren L1, 0 experience\n", title), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("stored here (type as shown):\n  Brannocs\n\n"), std::string::npos) << r.output;
+}

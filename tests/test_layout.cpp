@@ -14,9 +14,13 @@ TEST(Layout, PictureAndPanelInAWindow) {
         {1600, 1200, true, {0, 0, 1600, 1200, false, 0, 0, 0, 0}},    // 4:3 exactly: no room beside it
         {1600, 1500, true, {0, 150, 1600, 1200, false, 0, 0, 0, 0}},  // taller: black above and below
         {641, 401, true, {53, 0, 534, 400, false, 0, 0, 0, 0}},       // too little room for the panel
-        {2000, 1200, true, {0, 0, 1600, 1200, true, 1608, 49, 150, 1}},
+        {2000, 1200, true, {0, 0, 1600, 1200, true, 1616, 24, 75, 2}},
         {2000, 1200, false, {200, 0, 1600, 1200, false, 0, 0, 0, 0}},  // the panel hidden: centred
         {1920, 960, true, {0, 0, 1280, 960, true, 1296, 39, 60, 2}},   // room for large cells
+        {1915, 957, true, {0, 0, 1276, 957, true, 1292, 38, 59, 2}},   // a 1920 x 1080 desktop's window
+        {1920, 1080, true, {0, 0, 1440, 1080, true, 1456, 29, 67, 2}}, // the same full screen
+        {1364, 735, true, {0, 0, 980, 735, true, 996, 23, 45, 2}},     // a 1366 x 768 desktop's window
+        {1300, 735, true, {0, 0, 980, 735, true, 988, 39, 91, 1}},     // less than 24 large cells
     };
     for (const auto& c : cases) {
         WindowLayout l = window_layout(c.width, c.height, c.panel_shown);

@@ -137,12 +137,28 @@ TEST(Panel, KeysNameWhatThePromptTakes) {
         {NEW_GAME + TO_THE_KOBOLD + "key f\nkey enter\nkey w\nkey w\npolls 100\nkey a\nkey x\n",
          "u up  d down  s stay"},  // the stairway at the start place; "light" is no key
         {NEW_GAME, "w north  a west  d east  x south  s stay  F1 rescue"},  // "->", the table goes on
+        // Prompts that highlight no key: the game names them, or "<ret> to".
+        {NEW_GAME + TO_THE_KOBOLD + "key f\n", "Enter pick up  any other key: no"},
+        {NEW_GAME + "key q\nkey y\n", "n no: the game ends  any other key: yes"},
+        {"key s\nkey enter\n", "type a name  Backspace corrects  Enter takes it"},
+        {"key r\n", "type the name as stored  Backspace corrects"},
     };
     for (const auto& c : cases) {
         DriverResult r = run_script_text(c.keys + "panel\n");
         ASSERT_EQ(r.status, 0) << r.error;
         EXPECT_EQ(after(r.output, "keys now:"), c.line) << r.output;
     }
+}
+
+// In play the panel tells the next level's threshold, and in a fight the
+// monster as the game named it.
+TEST(Panel, TellsTheNextLevelAndTheMonsterFought) {
+    DriverResult r = run_script_text(NEW_GAME + "panel\n" + TO_THE_KOBOLD + "panel\nkey f\npanel\n");
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_NE(r.output.find("next level at 2000 experience (now 0)\n\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("next level at 2000 experience (now 0)\nfighting: kobold of level 2\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("next level at 2000 experience (now 40)\n"), std::string::npos) << r.output;
 }
 
 TEST(Panel, LevelChangeShowsTheNewMapAndKeepsTheOld) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "console/game_hooks.h"
 #include "console/screen.h"
 #include "game/state.h"
 
@@ -106,6 +107,11 @@ void panel_set_commands(const char* keys, const char* const* words) {
     panel.command_words = words;
 }
 
+void panel_expect(std::vector<std::string> keys) {
+    panel.expected = std::move(keys);
+    panel.keys_due = panel.waiting;
+}
+
 // The keys are read off the screen only when a host shows them. They change
 // when a wait begins and ends, often with nothing new on the screen: the
 // hosts are asked to draw again, as for a change of the screen.
@@ -121,10 +127,23 @@ void panel_key_taken() {
     panel.keys.clear();
 }
 
+// "<ret> to walk in:" before the cursor: Enter does it, any other key not.
+static bool read_enter_prompt(const std::string& before) {
+    size_t at = before.rfind("<ret> to ");
+    if (at == std::string::npos) return false;
+    std::string what = before.substr(at + 9);
+    while (!what.empty() && (what.back() == ':' || what.back() == ' ')) what.pop_back();
+    panel.keys = {"Enter " + what, "any other key: no"};
+    return true;
+}
+
 // A prompt names each key it takes by a highlighted letter that begins a word;
-// at the command prompt "->" the keys are those of the command table.
+// at the command prompt "->" the keys are those of the command table. The
+// prompts that name none: those the game tells of, and "<ret> to ...".
 static void read_keys() {
-    panel.keys.clear();
+    // The game's word comes first: a menu may still stand above its prompt.
+    panel.keys = panel.expected;
+    if (!panel.keys.empty()) return;
     for (int r = 0; r < SCREEN_ROWS; r++) {
         const ScreenCell* row = screen.cells[r];
         for (int c = 0; c + 1 < SCREEN_COLS; c++) {
@@ -137,8 +156,9 @@ static void read_keys() {
             panel.keys.push_back(word);
         }
     }
-    if (!panel.keys.empty() || !panel.command_keys || screen.row < 0 || screen.row >= SCREEN_ROWS) return;
+    if (!panel.keys.empty() || screen.row < 0 || screen.row >= SCREEN_ROWS) return;
     std::string before = row_text(screen.row, std::min(screen.col, SCREEN_COLS));
+    if (read_enter_prompt(before) || !panel.command_keys) return;
     if (before.size() < 2 || before.compare(before.size() - 2, 2, "->") != 0) return;
     for (int i = 0; panel.command_keys[i]; i++)
         if (*panel.command_words[i]) panel.keys.push_back(panel.command_words[i]);
@@ -264,6 +284,57 @@ void add_map(std::vector<std::string>& out, int cols, int rows) {
     }
 }
 
+// A text in lines of `cols`, broken at spaces where it can be: a word longer
+// than a line is cut. The lines after the first are indented.
+std::vector<std::string> wrapped(const std::string& s, int cols) {
+    std::vector<std::string> lines;
+    size_t indent = cols > 4 ? 2 : 0;
+    size_t at = 0;
+    while (at < s.size()) {
+        size_t width = static_cast<size_t>(cols) - (lines.empty() ? 0 : indent);
+        size_t take = std::min(width, s.size() - at);
+        if (at + take < s.size()) {
+            size_t space = s.rfind(' ', at + take);
+            if (space != std::string::npos && space > at) take = space - at;
+        }
+        lines.push_back(std::string(lines.empty() ? 0 : indent, ' ') + s.substr(at, take));
+        at += take;
+        while (at < s.size() && s[at] == ' ') at++;
+    }
+    return lines;
+}
+
+// The newest messages that fit in `room` lines, oldest first, wrapped: only
+// those shown are wrapped. No message is shown by its tail alone; the newest,
+// longer than the room, is shown by its start.
+std::vector<std::string> newest_messages(int cols, int room) {
+    std::vector<std::string> texts;
+    for (int r = SCREEN_ROWS - 1; r >= MESSAGE_TOP; r--)
+        if (std::string s = row_message(r); !s.empty()) texts.push_back(s);
+    std::vector<std::vector<std::string>> shown;
+    int used = 0;
+    auto take = [&](const std::string& text) {
+        std::vector<std::string> lines = wrapped(text, cols);
+        if (used + static_cast<int>(lines.size()) > room) {
+            if (shown.empty()) {
+                lines.resize(static_cast<size_t>(std::max(0, room)));
+                shown.push_back(lines);
+            }
+            return false;
+        }
+        used += static_cast<int>(lines.size());
+        shown.push_back(std::move(lines));
+        return true;
+    };
+    bool more = true;
+    for (size_t i = 0; more && i < texts.size(); i++) more = take(texts[i]);
+    for (auto m = panel.messages.rbegin(); more && m != panel.messages.rend(); ++m) more = take(panel_message_line(*m));
+    std::vector<std::string> out;
+    for (auto lines = shown.rbegin(); lines != shown.rend(); ++lines)
+        for (std::string& line : *lines) out.push_back(std::move(line));
+    return out;
+}
+
 // What the panel reads off the screen and the game's state, as it was when
 // the mark last moved: the keys, where the player stands, the messages of
 // the message rows.
@@ -318,8 +389,10 @@ uint64_t panel_builds() { return builds; }
 // screen and the game's state is compared here, when a host asks, since the
 // game changes those without a word to the panel.
 uint64_t panel_mark() {
-    bool moved = panel_keys() != marked.keys || gs.ch.dungeon_level != marked.level || gs.ch.pos_y != marked.y ||
-                 gs.ch.pos_x != marked.x;
+    std::vector<std::string> notes;
+    game_hooks.panel_notes(notes);
+    bool moved = panel_keys() != marked.keys || notes != panel.notes || gs.ch.dungeon_level != marked.level ||
+                 gs.ch.pos_y != marked.y || gs.ch.pos_x != marked.x;
     std::string rows[SCREEN_ROWS - MESSAGE_TOP];
     for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++) {
         rows[r - MESSAGE_TOP] = row_message(r);
@@ -327,6 +400,7 @@ uint64_t panel_mark() {
     }
     if (!moved) return mark;
     marked.keys = panel_keys();
+    panel.notes = std::move(notes);
     marked.level = gs.ch.dungeon_level;
     marked.y = gs.ch.pos_y;
     marked.x = gs.ch.pos_x;
@@ -339,31 +413,21 @@ std::vector<std::string> panel_make_lines(int cols, int rows) {
     // Before anything was seen (a tool on the console, not the game), nothing.
     if (cols < 1 || rows < 1 || (!panel.in_play && panel.messages.empty() && panel_keys().empty())) return out;
     add(out, cols, rows, "keys now:");
-    add_wrapped(out, cols, rows, panel_keys(), 3);
+    // Every key the prompt takes, in up to a third of the panel; what the game
+    // tells in up to a sixth, or out of play, with no map, a half.
+    add_wrapped(out, cols, rows, panel_keys(), static_cast<size_t>(std::max(3, rows / 3)));
     add(out, cols, rows, "");
+    std::vector<std::string> notes;
+    for (const std::string& note : panel.notes)
+        for (std::string& line : wrapped(note, cols)) notes.push_back(std::move(line));
+    notes.resize(std::min(notes.size(), static_cast<size_t>(std::max(1, panel.in_play ? rows / 6 : rows / 2))));
+    for (std::string& line : notes) add(out, cols, rows, std::move(line));
+    if (!notes.empty()) add(out, cols, rows, "");
     // The messages take a third of what is left, the map the rest.
     int map_rows = std::max(0, (rows - static_cast<int>(out.size()) - 2) * 2 / 3);
     int message_rows = rows - static_cast<int>(out.size()) - 2 - map_rows;
     add(out, cols, rows, "messages:");
-    // A message longer than the panel is wide goes on, indented, on the lines after it.
-    std::vector<std::string> lines;
-    auto wrap = [&](const std::string& s) {
-        for (size_t at = 0, width = static_cast<size_t>(cols); at < s.size(); at += width, width = cols > 4 ? cols - 2 : cols)
-            lines.push_back((at ? std::string(static_cast<size_t>(cols) - width, ' ') : "") + s.substr(at, width));
-    };
-    for (const PanelMessage& m : panel.messages) wrap(panel_message_line(m));
-    for (int r = MESSAGE_TOP; r < SCREEN_ROWS; r++)
-        if (std::string s = row_message(r); !s.empty()) wrap(s);
-    size_t room = static_cast<size_t>(std::max(0, message_rows));
-    size_t first = lines.size() - std::min(lines.size(), room);
-    // No message is shown by its tail alone: the newest longer than the room
-    // is shown by its start.
-    while (first < lines.size() && lines[first][0] == ' ') first++;
-    if (first == lines.size() && !lines.empty()) {
-        first = lines.size() - 1;
-        while (first > 0 && lines[first][0] == ' ') first--;
-    }
-    for (size_t i = first; i < lines.size() && i < first + room; i++) add(out, cols, rows, lines[i]);
+    for (std::string& line : newest_messages(cols, message_rows)) add(out, cols, rows, std::move(line));
     while (static_cast<int>(out.size()) < rows - map_rows - 1) add(out, cols, rows, "");
     for (std::string& line : make_map_lines(cols, map_rows + 1)) add(out, cols, rows, std::move(line));
     return out;

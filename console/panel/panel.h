@@ -33,6 +33,8 @@ struct Panel {
     bool waiting = false;           // for a key
     bool keys_due = false;          // the keys are yet to be read off the screen
     std::vector<std::string> keys;  // "f fight", one a key, while the game waits for one
+    std::vector<std::string> expected;  // the keys the game says its prompt takes
+    std::vector<std::string> notes;     // what the game tells, as the mark last saw it
     std::deque<PanelMessage> messages;
     uint64_t messages_kept = 0;  // all ever kept, those dropped since included
     std::map<int16_t, std::map<std::pair<int16_t, int16_t>, PlaceSeen>> levels;  // (y, x) on each level
@@ -51,6 +53,9 @@ void panel_reset();
 void panel_begin_play();
 void panel_end_play();
 void panel_set_commands(const char* keys, const char* const* words);
+// The keys of the prompts that name none by a highlighted letter, given by
+// the game before it asks and taken back (an empty list) after.
+void panel_expect(std::vector<std::string> keys);
 
 // Called by the console: a key wait begins (or a key is looked for, to end a
 // tune) or has its key; a character lands
