@@ -15,16 +15,21 @@ walk_to_a_fight() {
     xdotool type Hero
     xdotool key Return
     wait_for "Hero LVL 10"
-    local deadline=$((SECONDS + 300))
-    until messages | grep -qF "evade:"; do
-        [ $SECONDS -lt $deadline ] || fail "no monster met in 300 s"
-        case "$(messages)" in
-        "-> ") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
-        *"to approach:"*) xdotool key Return ;;
-        *"the same level?"*) xdotool key s ;;
-        *"descend?"* | *"walk in:"*) xdotool key n ;;
-        *"any key"*) xdotool key space ;;
-        esac
-        sleep 0.2
-    done
+    wait_until -p 300 -e 0.2 -c it_shows "a monster to fight" fighting
+}
+
+# fighting: one look of walk_to_a_fight, which walks on, or answers what
+# is asked, while no monster fights.
+fighting() {
+    local now
+    now=$(messages)
+    [[ $now == *"evade:"* ]] && return
+    case $now in
+    "-> ") xdotool key "$(echo d x a w | tr ' ' '\n' | shuf -n 1)" ;;
+    *"to approach:"*) xdotool key Return ;;
+    *"the same level?"*) xdotool key s ;;
+    *"descend?"* | *"walk in:"*) xdotool key n ;;
+    *"any key"*) xdotool key space ;;
+    esac
+    return 1
 }

@@ -18,11 +18,8 @@ measure "title menu"
 # A new character: roll (Enter takes the stats), name it, and down to the
 # command prompt.
 tm send-keys s
-deadline=$((SECONDS + 20))
-until pane_text | grep -qE -- "->|<RET> to use stats"; do
-    [ $SECONDS -lt $deadline ] || fail "no roll screen and no prompt after s"
-    sleep 0.05
-done
+rolled() { pane_text | grep -qE -- "->|<RET> to use stats"; }
+wait_until -p 20 "the roll screen or a prompt after s" rolled
 if pane_text | grep -qF "<RET> to use stats"; then
     tm send-keys Enter
     wait_for "your name"

@@ -46,11 +46,7 @@ text_only)
             rm -f "$work/status"
             tm new-session -d "env $(display_env "$display") $probe $args >$work/out 2>$work/err; echo \$? >$work/status.tmp; mv $work/status.tmp $work/status" ||
                 fail "tmux did not start the probe"
-            deadline=$((SECONDS + patience))
-            until [ -s "$work/status" ]; do
-                [ $SECONDS -lt $deadline ] || fail "the probe did not end in the terminal"
-                sleep 0.05
-            done
+            wait_until "the probe to end in the terminal" test -s "$work/status"
             expect_status 3 "$(cat "$work/status")" "$work/out" "$work/err" "display '$display', arguments '$args'"
         done
     done

@@ -54,50 +54,52 @@ walk_answer() {
     esac
 }
 
-# answer KEY DEADLINE: gives the game KEY, once, and waits until it has taken
-# it (what it asks, or where its cursor stands, changed).
+# answer KEY: gives the game KEY, once, and waits until it has taken it
+# (what it asks, or where its cursor stands, changed).
 answer() {
     local before="$cursor $asked"
     tm send-keys "$1"
-    until look && [ "$cursor $asked" != "$before" ]; do
-        [ $SECONDS -lt $2 ] || fail "the game never took the answer $1 to \"$asked\""
-        sleep 0.05
-    done
+    wait_until "the game to take the answer $1 to \"$asked\"" looks_other_than "$before"
 }
+looks_other_than() { look && [ "$cursor $asked" != "$1" ]; }
 
 # answer_until_command [HP]: answers whatever the dungeon asks on a walk
 # (walk_answer) until the game waits for a command ("->" at the cursor) with
 # more than HP hit points on the panel, if given.
-answer_until_command() {
-    local above=${1:-} deadline=$((SECONDS + patience))
-    while [ $SECONDS -lt $deadline ]; do
-        look
-        case $asked in
-        "->")
-            [ -z "$above" ] || [ "$panel_hp" -gt "$above" ] && return
-            key=
-            ;;
-        *"play again?") fail "the character died" ;;
-        *) walk_answer ;;
-        esac
-        if [ -n "$key" ]; then answer "$key" $deadline; else sleep 0.05; fi
-    done
-    fail "the game never came back to its command prompt"
+answer_until_command() { wait_until "the game to come back to its command prompt" at_command "${1:-}"; }
+
+# at_command HP: one look of answer_until_command, which answers what is
+# asked if the game is not there yet.
+at_command() {
+    look
+    case $asked in
+    "->")
+        [ -z "$1" ] || [ "$panel_hp" -gt "$1" ] && return
+        key=
+        ;;
+    *"play again?") fail "the character died" ;;
+    *) walk_answer ;;
+    esac
+    [ -z "$key" ] || answer "$key"
+    return 1
 }
 
 # die: the character in play dies, by its own sword (q, y) or by what it
 # meets first, until the game asks whether to play again.
-die() {
-    local deadline=$((SECONDS + patience))
-    until look && [[ $asked == *"play again?" ]]; do
-        [ $SECONDS -lt $deadline ] || fail "the character never died"
-        case $asked in
-        "->") key=q ;;
-        *"are you sure?") key=y ;;
-        *) walk_answer ;;
-        esac
-        if [ -n "$key" ]; then answer "$key" $deadline; else sleep 0.05; fi
-    done
+die() { wait_until "the character to die" dead; }
+
+# dead: one look of die, which answers what is asked until the game asks
+# whether to play again.
+dead() {
+    look
+    [[ $asked == *"play again?" ]] && return
+    case $asked in
+    "->") key=q ;;
+    *"are you sure?") key=y ;;
+    *) walk_answer ;;
+    esac
+    [ -z "$key" ] || answer "$key"
+    return 1
 }
 
 # turn KEY: one command at the command prompt, then the answers until the
@@ -213,11 +215,9 @@ centred)
     look
     at_corner=$cursor
     tm resize-window -x 79 -y 32
-    want="$((${at_corner% *} + 19)) $((${at_corner#* } + 3))" deadline=$((SECONDS + patience))
-    until look && [ "$cursor" = "$want" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the cursor stands at $cursor, not at $want"
-        sleep 0.05
-    done
+    want="$((${at_corner% *} + 19)) $((${at_corner#* } + 3))"
+    cursor_at() { look && [ "$cursor" = "$1" ]; }
+    wait_until -c 'echo "it stands at $cursor"' "the cursor to stand at $want" cursor_at "$want"
     tm capture-pane -p >"$work/pane"
     [ -z "$(head -3 "$work/pane" | tr -d ' \n')" ] || fail "the rows above the screen are not blank"
     [ -z "$(cut -c1-19 "$work/pane" | tr -d ' \n')" ] || fail "the columns left of the screen are not blank"

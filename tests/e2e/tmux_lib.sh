@@ -9,10 +9,7 @@ need() {
     fi
 }
 
-# How long a wait for the program may last before the test fails. A wait
-# ends as soon as what it waits for is there, so this is only a bound for a
-# program that never gets there, far beyond what a busy machine takes.
-patience=120
+. "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 unset TMUX
 work=$(mktemp -d)
@@ -41,14 +38,10 @@ fail() {
 # over several rows can be looked for as a whole.
 pane_text() { tm capture-pane -p 2>/dev/null | tr '\n' ' ' | tr -s ' '; }
 
+pane_shows() { pane_text | grep -qF -- "$1"; }
+
 # wait_for TEXT: until the pane shows TEXT.
-wait_for() {
-    local deadline=$((SECONDS + patience))
-    until pane_text | grep -qF -- "$1"; do
-        [ $SECONDS -lt $deadline ] || fail "the pane never showed \"$1\""
-        sleep 0.05
-    done
-}
+wait_for() { wait_until "the pane to show \"$1\"" pane_shows "$1"; }
 
 # start_in_pane COLS ROWS PROGRAM...: runs the program in a fresh pane of that
 # size, between two snapshots of the terminal's settings; afterwards the pane
@@ -69,15 +62,9 @@ EOF
     wait_started
 }
 
-# wait_file FILE WHAT: until FILE holds something, else fails saying "the
-# program did not WHAT".
-wait_file() {
-    local deadline=$((SECONDS + patience))
-    until [ -s "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the program did not $2"
-        sleep 0.05
-    done
-}
+# wait_file FILE WHAT: until FILE holds something, which it does once the
+# program has done WHAT.
+wait_file() { wait_until "the program to $2" test -s "$1"; }
 
 # wait_started: until the program started has written its process id to
 # $work/pid; it lands in $pid.
@@ -86,13 +73,11 @@ wait_started() {
     pid=$(cat "$work/pid")
 }
 
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # wait_ended: until the process in $pid has gone.
 wait_ended() {
-    local deadline=$((SECONDS + patience))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "process $pid did not end"
-        sleep 0.05
-    done
+    wait_until -c 'echo "it is still there:"; ps -o pid,stat,wchan:20,args -p "$pid"' "process $pid to end" gone "$pid"
 }
 
 # cpu_ticks: user and system time of $pid so far, in clock ticks.

@@ -17,14 +17,14 @@ title_bitmap() {
 # expect_image WANT WHAT: until the window shows the picture WANT, to within
 # a rounding of each colour; only the part $crop (WxH+X+Y) of it, if set.
 expect_image() {
-    local deadline=$((SECONDS + patience))
-    until "$xwin" shot "$win" "$work/shot.png" && { [ -z "${crop:-}" ] ||
+    local image=$1
+    wait_until -e 0.1 -c 'echo "$(compare -metric AE -fuzz 1% "$work/shot.png" "$image" null: 2>&1) pixels differ"' \
+        "the window to show $2" shows_image "$image"
+}
+shows_image() {
+    "$xwin" shot "$win" "$work/shot.png" && { [ -z "${crop:-}" ] ||
         convert "$work/shot.png" -crop "$crop" +repage "$work/shot.png"; } &&
-        compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] ||
-            fail "the window does not show $2: $(compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>&1) pixels differ"
-        sleep 0.1
-    done
+        compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null
 }
 
 # shown WIDTH HEIGHT: what a window of that size shows of the title: the
@@ -72,50 +72,48 @@ hero_in_dungeon() {
 # line (runs of blanks as one).
 messages() { "$xwin" text "$win" ${text_at:-} | sed -n 20,25p | tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
 
+# messages_other_than TEXT: the rows under the map no longer read TEXT.
+messages_other_than() { [ "$(messages)" != "$1" ]; }
+
 # answer_until PATTERN [STAIRS]: answers what the dungeon asks on the way,
 # taking and approaching nothing, the stairway's question with STAIRS (s,
 # stay, unless given), until the rows under the map match PATTERN (of bash).
-# Each answer is given once: the next look waits until the game has taken
-# it, or gone on without it.
 answer_until() {
-    local deadline=$((SECONDS + patience)) now key
-    until now=$(messages) && [[ $now == $1 ]]; do
-        [ $SECONDS -lt $deadline ] || fail "the game never came to \"$1\"; it shows:
-$("$xwin" text "$win" ${text_at:-})"
-        case $now in
-        *"same level?") key=${2:-s} ;;
-        *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
-            *"to drink some:" | *"to worship:") key=n ;;
-        *"gnore it:" | *"gnore:") key=i ;;
-        *"evade:") key=f ;;
-        *) key= ;;
-        esac
-        if [ -n "$key" ]; then
-            xdotool key "$key"
-            while [ "$(messages)" = "$now" ]; do
-                [ $SECONDS -lt $deadline ] || fail "the game never took the answer $key to \"$now\""
-                sleep 0.05
-            done
-        else
-            sleep 0.1
-        fi
-    done
+    wait_until -e 0.1 -c it_shows "the game to come to \"$1\"" came_to "$1" "${2:-s}"
+}
+
+# came_to PATTERN STAIRS: one look of answer_until, which answers what is
+# asked if it is not there yet. Each answer is given once: the next look
+# waits until the game has taken it, or gone on without it.
+came_to() {
+    local now key
+    now=$(messages)
+    [[ $now == $1 ]] && return
+    case $now in
+    *"same level?") key=$2 ;;
+    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+        *"to drink some:" | *"to worship:") key=n ;;
+    *"gnore it:" | *"gnore:") key=i ;;
+    *"evade:") key=f ;;
+    *) return 1 ;;
+    esac
+    xdotool key "$key"
+    wait_until "the game to take the answer $key to \"$now\"" messages_other_than "$now"
+    return 1
 }
 
 # at_prompt KEY ANSWER: KEY typed at the command prompt, the dungeon's
 # questions on the way answered, until the game answers with ANSWER; should
 # the prompt time out as the key comes, it goes round again.
-at_prompt() {
-    local deadline=$((SECONDS + patience))
-    until [[ $(messages) == *"$2"* ]]; do
-        [ $SECONDS -lt $deadline ] || fail "$1 at the command prompt never brought \"$2\""
-        answer_until "->"
-        xdotool key "$1"
-        while [ "$(messages)" = "->" ]; do
-            [ $SECONDS -lt $deadline ] || fail "the game never took $1 at the command prompt"
-            sleep 0.05
-        done
-    done
+at_prompt() { wait_until -e 0 "$1 at the command prompt to bring \"$2\"" prompted "$1" "$2"; }
+
+# prompted KEY ANSWER: one round of at_prompt.
+prompted() {
+    [[ $(messages) == *"$2"* ]] && return
+    answer_until "->"
+    xdotool key "$1"
+    wait_until "the game to take $1 at the command prompt" messages_other_than "->"
+    return 1
 }
 
 # ends_within MS WHAT: the program has gone within MS milliseconds of
@@ -150,14 +148,13 @@ installed)
     mkdir -p -m 700 "$data" && mkdir "$work/elsewhere" && cd "$work/elsewhere" || fail "no folders"
     hero_in_dungeon "$data"
     # The map is the left 23 columns and 19 rows of the screen, 5 x 6 pixels a pixel.
-    deadline=$((SECONDS + patience))
-    until "$xwin" shot "$win" "$work/shot.png" &&
-        cyan=$(convert "$work/shot.png" -crop 920x912+0+0 +repage -fill black +opaque '#55FFFF' \
-            -fill white -opaque '#55FFFF' -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:) &&
-        [ "$cyan" -gt 3000 ]; do
-        [ $SECONDS -lt $deadline ] || fail "no picture on the map: ${cyan:-no} cyan pixels"
-        sleep 0.1
-    done
+    picture_on_map() {
+        "$xwin" shot "$win" "$work/shot.png" &&
+            cyan=$(convert "$work/shot.png" -crop 920x912+0+0 +repage -fill black +opaque '#55FFFF' \
+                -fill white -opaque '#55FFFF' -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:) &&
+            [ "$cyan" -gt 3000 ]
+    }
+    wait_until -e 0.1 -c 'echo "${cyan:-no} cyan pixels"' "a picture on the map" picture_on_map
     "$xwin" close "$win"
     expect_end 0
     [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"
@@ -206,11 +203,8 @@ desktop)
     need xprop
     title_bitmap
     screen=1920x1080 wm=1 start_window "$game"
-    deadline=$((SECONDS + patience))
-    until frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; do
-        [ $SECONDS -lt $deadline ] || fail "openbox put no frame round the window"
-        sleep 0.05
-    done
+    framed() { frame=$(xprop -id "$win" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,) && [ -n "$frame" ]; }
+    wait_until -c 'xprop -id "$win" _NET_FRAME_EXTENTS 2>&1' "openbox to put a frame round the window" framed
     read -r left right top bottom <<<"$frame"
     read -r _ _ desk_w desk_h _ <<<"$(xprop -root _NET_WORKAREA | grep -o '[0-9, ]*$' | tr -d ,)"
     opened=$("$xwin" opens $((desk_w - left - right)) $((desk_h - top - bottom)))
@@ -243,12 +237,7 @@ new_character)
     # Ctrl-C as the character goes down into the dungeon, before a monster
     # can meet it: one killed at once is rightly not stored. Should a busy
     # machine show the dungeon first, Ctrl-C comes there.
-    deadline=$((SECONDS + patience))
-    until "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'beware|BrannocLVL 1'; do
-        [ $SECONDS -lt $deadline ] || fail "the character never went down; the window shows:
-$("$xwin" text "$win")"
-        sleep 0.05
-    done
+    wait_until -c it_shows "the character to go down" window_shows -E 'beware|BrannocLVL 1'
     xdotool key ctrl+c
     expect_end 0
     [ "$(ls -A)" = Brannoc.plr ] || fail "Ctrl-C left $(ls -A)"
@@ -282,13 +271,8 @@ keep_close_keys_queued | keep_sigterm_keys_queued | keep_ctrl_c_keys_queued)
     # may overtake them, so SIGTERM waits until the game is refusing them:
     # at the question, or at the command prompt if the question timed out
     # first.
-    deadline=$((SECONDS + patience))
-    until [ $case_name != keep_sigterm_keys_queued ] ||
-        "$xwin" text "$win" | tr '\n' ' ' | tr -s ' ' | grep -qE 'level\? \?\?\?|->NO'; do
-        [ $SECONDS -lt $deadline ] || fail "the game never refused a key; it shows:
-$("$xwin" text "$win")"
-        sleep 0.1
-    done
+    [ $case_name != keep_sigterm_keys_queued ] ||
+        wait_until -e 0.1 -c it_shows "the game to refuse a key" window_shows -E 'level\? \?\?\?|->NO'
     asked=$(date +%s%N)
     case $case_name in
     keep_close_keys_queued) "$xwin" close "$win" ;;
@@ -349,14 +333,11 @@ keep_read_in_after_death)
     read_in Doomed
     wait_for "Doomed LVL 10"
     # The question waits five seconds for its answer: should y come later, q again.
+    took_yes() { answered=$(messages) && [[ $answered == *"good bye"* || $answered == *"sure?no"* || $answered == "->" ]]; }
     until [[ ${answered:-} == *"good bye"* ]]; do
         at_prompt q "are you sure?"
         xdotool key y
-        deadline=$((SECONDS + patience))
-        until answered=$(messages) && [[ $answered == *"good bye"* || $answered == *"sure?no"* || $answered == "->" ]]; do
-            [ $SECONDS -lt $deadline ] || fail "the game never took y to \"are you sure?\""
-            sleep 0.05
-        done
+        wait_until -c 'echo "it says \"$answered\""' "the game to take y to \"are you sure?\"" took_yes
     done
     wait_for "play again?"
     xdotool key y
@@ -393,18 +374,12 @@ audio_hangs)
     xdotool key r
     wait_for "your name?"
     # The name prompt is silent: the device rests, closed, and the reader goes.
-    deadline=$((SECONDS + patience))
-    while kill -0 $reader 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "the device never rested"
-        sleep 0.05
-    done
+    wait_until "the device to rest" gone $reader
     # No such character: the title again, whose tune wakes the device.
     xdotool key Return
-    deadline=$((SECONDS + patience))
-    until grep -qx wait_for_partner /proc/"$pid"/task/*/wchan 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "the device never hung as it opened"
-        sleep 0.05
-    done
+    hung() { grep -qx wait_for_partner /proc/"$pid"/task/*/wchan 2>/dev/null; }
+    wait_until -c 'echo "its threads wait in $(cat /proc/"$pid"/task/*/wchan 2>&1 | tr "\n" " ")"' \
+        "the device to hang as it opens" hung
     read_in Hero
     wait_for "Hero LVL 10"
     asked=$(date +%s%N)
@@ -455,31 +430,24 @@ panel)
     # The panel's text without blanks or line ends, so that a message that
     # runs on into a second line reads as one.
     panel_shows() { "$xwin" panel "$win" | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
-    wait_panel() {
-        local deadline=$((SECONDS + patience))
-        until panel_shows "$1"; do
-            [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$1\"; it shows:
-$("$xwin" panel "$win")"
-            sleep 0.1
-        done
-    }
+    panel_now() { echo "it shows:"; "$xwin" panel "$win"; }
+    wait_panel() { wait_until -e 0.1 -c panel_now "the panel to show \"$1\"" panel_shows "$1"; }
     [ "$(geometry)" = 1920x960 ] || fail "the window opened at $(geometry), not 1920x960"
     # The hero at the start place, a wall on its east side; the message the
     # game waits under, whatever it met, written there too: both read again
     # until they agree, as the game goes on by itself after five seconds.
     wait_panel "level 1 map: this run only, not stored"
     wait_panel "X█"
-    deadline=$((SECONDS + patience))
-    until message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
+    panel_agrees() {
+        message=$("$xwin" text "$win" left | sed -n 21p | tr -s ' ' | sed 's/ $//')
         case $message in
         "->") want="keys now: w north a west d east x south s stay" ;;  # nothing met: the command keys
         *) want="L1 39,11 $message" ;;
         esac
-        [ -n "$message" ] && panel_shows "$want"; do
-        [ $SECONDS -lt $deadline ] || fail "the panel never showed \"$want\"; it shows:
-$("$xwin" panel "$win")"
-        sleep 0.1
-    done
+        [ -n "$message" ] && panel_shows "$want"
+    }
+    wait_until -e 0.1 -c 'echo "the window says \"$message\", the panel should show \"$want\""; panel_now' \
+        "the panel to show the message the game waits under" panel_agrees
     xdotool key ctrl+Tab
     text_at= wait_for "Hero LVL 10"
     [ -z "$("$xwin" panel "$win" | grep -F 'keys now')" ] || fail "Ctrl+Tab left the panel"

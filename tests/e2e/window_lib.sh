@@ -36,28 +36,29 @@ expect_end() {
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1: $(cat "$work/err")"
 }
 
-# wait_for_output TEXT: until what the program printed, its lines joined by
-# blanks, holds TEXT.
-wait_for_output() {
-    local deadline=$((SECONDS + patience))
-    until tr '\n' ' ' <"$work/out" | grep -qF -- "$1"; do
-        [ $SECONDS -lt $deadline ] || fail "the program printed [$(tr '\n' ' ' <"$work/out")], not [$1]"
-        sleep 0.05
-    done
-}
+# output_text: what the program printed so far, its lines joined by blanks.
+output_text() { tr '\n' ' ' <"$work/out"; }
+output_holds() { output_text | grep -qF -- "$1"; }
 
-# wait_for TEXT: until the window shows TEXT (its rows joined by blanks,
-# runs of blanks as one); the picture read beside the side panel when
-# $text_at is "left".
-wait_for() {
-    local deadline=$((SECONDS + patience))
-    until "$xwin" text "$win" ${text_at:-} | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; do
-        [ $SECONDS -lt $deadline ] || fail "the window never showed \"$1\"; it shows:
-$("$xwin" text "$win" ${text_at:-})"
-        sleep 0.1
-    done
-}
+# wait_for_output TEXT: until what the program printed holds TEXT.
+wait_for_output() { wait_until -c 'echo "it printed [$(output_text)]"' "the program to print [$1]" output_holds "$1"; }
 
+# window_text: what the window shows as text; the picture read beside the
+# side panel when $text_at is "left".
+window_text() { "$xwin" text "$win" ${text_at:-}; }
+# window_shows [-E] TEXT: the window shows TEXT, or with -E something that
+# matches it as a pattern of grep -E; its rows joined by blanks, runs of
+# blanks as one.
+window_shows() {
+    local how=-F
+    [ "$1" != -E ] || { how=-E; shift; }
+    window_text | tr '\n' ' ' | tr -s ' ' | grep -q $how -- "$1"
+}
+# it_shows: what the window shows, told when a wait gives up.
+it_shows() { echo "it shows:"; window_text; }
+
+# wait_for TEXT: until the window shows TEXT.
+wait_for() { wait_until -e 0.1 -c it_shows "the window to show \"$1\"" window_shows "$1"; }
 
 # Openbox manages the display once it runs what it is told to run when it
 # has started: a window shown before that can be left unmapped, its request
@@ -65,29 +66,28 @@ $("$xwin" text "$win" ${text_at:-})"
 # machine). Openbox ends with the display.
 start_openbox() {
     need openbox
-    local deadline=$((SECONDS + patience)) openbox_pid=
-    until [ -e "$work/openbox.ready" ]; do
-        [ $SECONDS -lt $deadline ] ||
-            fail "openbox did not start ($(kill -0 $xvfb 2>/dev/null && echo "Xvfb runs" || echo "Xvfb is gone")): $(cat "$work/openbox.log")"
-        # One that could not open the display (it happened once, on a loaded
-        # machine) is started again; should the server be gone, the failure
-        # says so.
-        if [ -z "$openbox_pid" ] || ! kill -0 $openbox_pid 2>/dev/null; then
-            openbox --sm-disable --startup "touch $work/openbox.ready" >>"$work/openbox.log" 2>&1 &
-            openbox_pid=$!
-        fi
-        sleep 0.05
-    done
+    local openbox_pid=
+    wait_until -c 'kill -0 $xvfb 2>/dev/null && echo "Xvfb runs" || echo "Xvfb is gone"; cat "$work/openbox.log"' \
+        "openbox to start" openbox_ready
+}
+
+# openbox_ready: openbox has started; else one is started unless the one
+# in start_openbox's $openbox_pid runs. One that could not open the display
+# (it happened once, on a loaded machine) is started again; should the
+# server be gone, the failure says so.
+openbox_ready() {
+    [ -e "$work/openbox.ready" ] && return
+    if [ -z "$openbox_pid" ] || ! kill -0 $openbox_pid 2>/dev/null; then
+        openbox --sm-disable --startup "touch $work/openbox.ready" >>"$work/openbox.log" 2>&1 &
+        openbox_pid=$!
+    fi
+    return 1
 }
 
 # geometry: the window's size as WIDTHxHEIGHT.
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
 
+has_geometry() { [ "$(geometry)" = "$1" ]; }
+
 # wait_for_geometry SIZE: until the window has that size.
-wait_for_geometry() {
-    local deadline=$((SECONDS + patience))
-    until [ "$(geometry)" = "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is $(geometry), not $1"
-        sleep 0.05
-    done
-}
+wait_for_geometry() { wait_until -c 'echo "it is $(geometry)"' "the window to be $1" has_geometry "$1"; }

@@ -7,11 +7,7 @@ start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    local deadline=$((SECONDS + patience))
-    until [ -s "$work/display" ]; do
-        [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
-        sleep 0.05
-    done
+    wait_until -c 'kill -0 $xvfb 2>/dev/null && echo "it runs" || echo "it has ended"' "Xvfb to start" test -s "$work/display"
     display=":$(cat "$work/display")"
     trap 'kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
 }

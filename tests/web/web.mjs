@@ -1,9 +1,11 @@
-// The web build in headless Chromium, one case a run:
-//   node web.mjs CASE BUILD_WEB DUNGEON_SCRIPT MAKE_HERO
-// Each case starts from an empty browser profile and fails on any console
-// error of the page. Waits are for what the page shows or stores, never
-// for a time, so the game's chances (drawn from the time between keys)
-// change nothing.
+// The web build in headless Chromium: every case, or those named, one
+// after another in one browser:
+//   node web.mjs BUILD_WEB DUNGEON_SCRIPT MAKE_HERO [CASE...]
+// Each case has browser contexts of its own, as empty as a new profile (no
+// storage, locks or cookies of another case reach it), and a folder of its
+// own; it fails on any console error of its pages. Waits are for what the
+// page shows or stores, never for a time, so the game's chances (drawn
+// from the time between keys) change nothing.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,8 +13,8 @@ import path from 'node:path';
 import {VIEWPORT, WAIT_MS, canvas_differs, open_page, screen_text, start, stored_files, wait_for_stored, wait_for_text}
     from './page_lib.mjs';
 
-const [case_name, web, driver, make_hero] = process.argv.slice(2).map((a, i) => (i ? path.resolve(a) : a));
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'karth-web-'));
+const [web, driver, make_hero] = process.argv.slice(2, 5).map((a) => path.resolve(a));
+const wanted = process.argv.slice(5);
 const MENU = 'Would you like to:';
 const RECORD_SIZE = 466;
 const GOLD_AT = 54;  // where the record keeps the gold
@@ -22,7 +24,7 @@ function fail(message) {
 }
 
 // The driver's output for a script, in the directory `dir`.
-function driver_run(script, dir = work) {
+function driver_run(script, dir) {
     return execFileSync(driver, ['--colour'], {input: script, cwd: dir, encoding: 'utf8'});
 }
 
@@ -37,9 +39,9 @@ function last_screen(output) {
     return screens[screens.length - 1];
 }
 
-// The hero of make_hero, written by the native build into work/DIR; `gold`
-// makes it another hero of the same name.
-function hero_file(dir = 'native', gold = 0) {
+// The hero of make_hero, written by the native build into the case's
+// folder `work`, in DIR; `gold` makes it another hero of the same name.
+function hero_file(work, dir = 'native', gold = 0) {
     const where = path.join(work, dir);
     fs.mkdirSync(where, {recursive: true});
     execFileSync(make_hero, ['Hero'], {cwd: where});
@@ -53,10 +55,10 @@ function hero_file(dir = 'native', gold = 0) {
 }
 
 // The walls round (39, 12), a step south of the start place, as the driver draws them.
-function walls_south_of_start() {
+function walls_south_of_start(work) {
     // Each key waits out the picture loads before it, whose key discards would take it otherwise.
     const script = 'polls 3\nkey r\npolls 1\ntype Hero\nkey enter\npolls 9\nkey s\npolls 76\nkey x\nscreen\n';
-    return walls(last_screen(driver_run(script, path.dirname(hero_file('south')))));
+    return walls(last_screen(driver_run(script, path.dirname(hero_file(work, 'south')))));
 }
 
 const message_rows = (text) => text.split('\n').slice(20).join('\n');
@@ -227,8 +229,8 @@ function check_hero_record(bytes, x, y, name = 'Hero') {
 const cases = {
     // The page loads without an error and its canvas shows the title exactly
     // as the driver draws it, each pixel 5 x 6, centred on black.
-    async title({browser, site}) {
-        driver_run(`bitmap ${path.join(work, 'title.png')}\n`);
+    async title({browser, site, work}) {
+        driver_run(`bitmap ${path.join(work, 'title.png')}\n`, work);
         const want = fs.readFileSync(path.join(work, 'title.png'));
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
@@ -294,12 +296,12 @@ const cases = {
     // in with R (its entry then holds no stored file), walks a step and is
     // stored with F4; after a reload, R reads it back where it was, and the
     // download button gives the stored file byte for byte.
-    async hero({browser, site}) {
-        const want_walls = walls_south_of_start();
+    async hero({browser, site, work}) {
+        const want_walls = walls_south_of_start(work);
         const context = await browser.newContext({viewport: VIEWPORT, acceptDownloads: true});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        const name = await load_through_button(page, hero_file());
+        const name = await load_through_button(page, hero_file(work));
         if (name !== 'Hero') fail(`the hero was stored as ${name}`);
         await hero_at_start(page);
         if (Object.keys(await stored_files(page)).length) fail('reading the hero in left its file in the storage');
@@ -324,10 +326,10 @@ const cases = {
     // are named in the status line and the game starts all the same; a
     // short file there is refused by the game's reader. The stored hero
     // stays whole and plays.
-    async bad_file({browser, site}) {
+    async bad_file({browser, site, work}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
-        const hero_path = hero_file();
+        const hero_path = hero_file(work);
         const hero = fs.readFileSync(hero_path);
         await load_through_button(page, hero_path);
         await page.evaluate(() => {
@@ -373,13 +375,13 @@ const cases = {
     // so and plays on, the page says why in its own words, and the storage
     // keeps what it had. An upload that cannot be kept says so and is not
     // listed. With room again the new character is stored.
-    async storage_full({browser, site}) {
+    async storage_full({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         // Another page of the browser stores its own character meanwhile.
-        const other = Buffer.from(fs.readFileSync(hero_file('other')));
+        const other = Buffer.from(fs.readFileSync(hero_file(work, 'other')));
         other.write('Other\0', 'latin1');
         await page.evaluate((b64) => localStorage.setItem('karthmoor/Other.plr', b64), other.toString('base64'));
         await hero_at_start(page);
@@ -402,7 +404,7 @@ const cases = {
 
         const second = path.join(work, 'second', 'Second.plr');
         fs.mkdirSync(path.dirname(second));
-        fs.copyFileSync(hero_file('copy'), second);
+        fs.copyFileSync(hero_file(work, 'copy'), second);
         await next.setInputFiles('#load', second);
         await wait_for_status(next, /^The browser's storage is full: Second\.plr is not stored\./);
         if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`the page lists ${await listed(next)}`);
@@ -422,11 +424,11 @@ const cases = {
     // the page's own words; one refused as the tab closes, where no status
     // line is seen, is told by the next page at its start, and the character
     // read in comes back as it was read.
-    async store_refused({browser, site}) {
+    async store_refused({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         await hero_at_start(page);
         await page.evaluate(() => {
             const set = Storage.prototype.setItem;
@@ -454,12 +456,12 @@ const cases = {
     // Two heroes named Hero, both loaded from files named Hero.plr: the
     // second goes in as Hero1.plr with its character renamed Hero1, and each
     // is stored back into its own file.
-    async renamed_upload({browser, site}) {
+    async renamed_upload({browser, site, work}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await wait_for_text(page, MENU);
-        const first = fs.readFileSync(hero_file());
-        await load_through_button(page, hero_file());
-        if ((await load_through_button(page, hero_file('second', 1234))) !== 'Hero1') fail('the second hero was not named Hero1');
+        const first = fs.readFileSync(hero_file(work));
+        await load_through_button(page, hero_file(work));
+        if ((await load_through_button(page, hero_file(work, 'second', 1234))) !== 'Hero1') fail('the second hero was not named Hero1');
         const said = await status_text(page);
         if (!said.includes('renamed Hero1')) fail(`the status line says "${said}"`);
         await hero_at_start(page, 'Hero1');
@@ -477,10 +479,10 @@ const cases = {
     // game waits for and the map walked; each message the game clears away
     // goes into its messages, which screen readers read out; below the
     // picture on a narrow page.
-    async panel({browser, site}) {
+    async panel({browser, site, work}) {
         const page = await open_page(await browser.newContext({viewport: {width: 1920, height: 969}}), site.url);
         await wait_for_text(page, MENU);
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         await hero_at_start(page);
         const text = (id) => page.evaluate((i) => document.getElementById(i).textContent, id);
         await page.waitForFunction(() => /w north {2}a west/.test(document.getElementById('panel_keys').textContent));
@@ -513,11 +515,11 @@ const cases = {
     // as a hang-up does, and showing it again starts the game anew; closing
     // the tab stores it too, at a key wait or in a pause, and the next page
     // reads it in.
-    async keep_left({browser, site}) {
+    async keep_left({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         await hero_at_start(page);
         const set_visibility = (state) => page.evaluate((s) => {
             Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
@@ -547,12 +549,12 @@ const cases = {
     // hero that dies there is gone from both. A page that ends without a
     // word (its renderer killed) leaves its hero to the next read, as it
     // was read in.
-    async two_pages({browser, site}) {
-        const want_walls = walls_south_of_start();
+    async two_pages({browser, site, work}) {
+        const want_walls = walls_south_of_start(work);
         const context = await browser.newContext({viewport: VIEWPORT});
         const first = await open_page(context, site.url);
         await wait_for_text(first, MENU);
-        await load_through_button(first, hero_file());
+        await load_through_button(first, hero_file(work));
         const second = await open_page(context, site.url);
         await wait_for_text(second, MENU);
         await hero_at_start(first);
@@ -573,7 +575,7 @@ const cases = {
         await read_refused(first, 'Hero');
         if ((await listed(first)).length || (await listed(second)).length) fail('the dead hero is still listed');
 
-        await load_through_button(first, hero_file());
+        await load_through_button(first, hero_file(work));
         await hero_at_start(first);
         await second.keyboard.press('y');
         const crashed = new Promise((resolve) => first.once('crash', resolve));
@@ -591,11 +593,11 @@ const cases = {
     // A hero that dies as its page is closed is gone: closed in the pause
     // after its last words, the page stores nothing and leaves nothing to
     // take back.
-    async dies_as_left({browser, site}) {
+    async dies_as_left({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         await hero_at_start(page);
         await hold_at(page, 'good bye cruel world!!');
         await page.keyboard.press('q');
@@ -613,11 +615,11 @@ const cases = {
 
     // A character read in after a death in the same run is stored when the
     // tab is reloaded or closed in the pause after its file is removed.
-    async read_after_death({browser, site}) {
+    async read_after_death({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
         const pages = [await open_page(context, site.url)];
         await wait_for_text(pages[0], MENU);
-        await load_through_button(pages[0], hero_file());
+        await load_through_button(pages[0], hero_file(work));
         for (const leave of ['reload', 'close']) {
             const page = pages[pages.length - 1];
             await new_character(page, 'Goner');
@@ -698,7 +700,7 @@ Object.assign(cases, {
     // says where characters are kept; the key list folds away, the sound
     // switch and the fold are remembered, and a stored character is deleted
     // only when the player confirms it. Only a touch screen has the page's keys.
-    async layout({browser, site}) {
+    async layout({browser, site, work}) {
         const pages = [];
         for (const size of SIZES) {
             const context = await browser.newContext(size);
@@ -737,7 +739,7 @@ Object.assign(cases, {
 
         // Delete, at the first size: refused, the file stays; confirmed, it goes.
         const page = pages[0];
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         const dialogs = [];
         page.on('dialog', (dialog) => {
             dialogs.push(dialog.message());
@@ -757,7 +759,7 @@ Object.assign(cases, {
     // On a phone, taps alone: a character is made (its name typed through
     // the phone's keyboard) and stored at once; the hero is read in, walks
     // a step, stays until a monster comes, fights it and is stored.
-    async touch({browser, site}) {
+    async touch({browser, site, work}) {
         const page = await open_page(await browser.newContext(SIZES[2]), site.url);
         const tap = (selector) => page.tap(`#pad ${selector}`);
         const type = async (text) => {
@@ -771,7 +773,7 @@ Object.assign(cases, {
         const made = await wait_for_stored(page, 'Tapper.plr');
         if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
 
-        await load_through_button(page, hero_file());
+        await load_through_button(page, hero_file(work));
         await tap(TAP.r);
         await wait_for_text(page, 'your name?');
         await type('Hero');
@@ -804,18 +806,51 @@ Object.assign(cases, {
     },
 });
 
-const {site, browser, stop} = await start(web);
-let status = 0;
-try {
-    if (!cases[case_name]) fail(`no such case: ${case_name}`);
-    const pages = await cases[case_name]({browser, site});
-    for (const page of pages) if (page.errors.length) fail(`console errors: ${page.errors.join('; ')}`);
-    console.log(`ok: ${case_name}`);
-} catch (error) {
-    console.log(`FAIL ${case_name}: ${error.message}`);
-    status = 1;
-} finally {
-    await stop();
+// A bound for a case that hangs, as ctest's for each of the other real-time
+// tests (tests/CMakeLists.txt), so that the cases after it still run.
+const CASE_MS = 900000;
+
+// Runs the case `name` in a folder of its own and in fresh browser
+// contexts, closed when it ends; tells how it went and gives whether it passed.
+async function run_case(browser, site, name) {
+    if (!Object.hasOwn(cases, name)) {
+        console.log(`FAIL web_${name}: no such case`);
+        return false;
+    }
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), `karth-web-${name}-`));
+    const contexts = [];
+    const fresh = {newContext: async (options) => {
+        const context = await browser.newContext(options);
+        contexts.push(context);
+        return context;
+    }};
+    const began = Date.now();
+    let hang;
+    try {
+        const pages = await Promise.race([cases[name]({browser: fresh, site, work}), new Promise((_, reject) => {
+            hang = setTimeout(() => reject(new Error(`still running after ${CASE_MS / 1000} s`)), CASE_MS);
+        })]);
+        for (const page of pages) if (page.errors.length) fail(`console errors: ${page.errors.join('; ')}`);
+        console.log(`ok: web_${name} (${Math.round((Date.now() - began) / 1000)} s)`);
+        fs.rmSync(work, {recursive: true, force: true});
+        return true;
+    } catch (error) {
+        console.log(`FAIL web_${name}: ${error.message}\n(its files are in ${work})`);
+        return false;
+    } finally {
+        clearTimeout(hang);
+        await Promise.all(contexts.map((context) => context.close().catch(() => {})));
+    }
 }
-if (status === 0) fs.rmSync(work, {recursive: true, force: true});
-process.exit(status);
+
+// One case at a time: with pages of other contexts busy beside it, the
+// browser can lose what a page wrote to its storage just before it closed,
+// and then finds room in a storage that was full.
+const names = wanted.length ? wanted : Object.keys(cases);
+const {site, browser, stop} = await start(web);
+const failed = [];
+for (const name of names) if (!(await run_case(browser, site, name))) failed.push(name);
+await stop();
+console.log(failed.length ? `${failed.length} of ${names.length} web cases failed: ${failed.map((n) => 'web_' + n).join(' ')}`
+                          : `all ${names.length} web cases passed`);
+process.exit(failed.length ? 1 : 0);
