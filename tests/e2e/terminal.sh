@@ -126,7 +126,7 @@ read_hero() {
     tm send-keys Enter
     wait_for "$(printf '%-7sLVL 10' "$1" | tr -s ' ')"
     answer_until_command
-    [ -z "$(ls -A "$folder")" ] || fail "reading the hero left $(ls -A "$folder")"
+    [ -z "$(files_left "$folder")" ] || fail "reading the hero left $(files_left "$folder")"
 }
 
 # record_field FILE OFFSET: the 16-bit number at that offset of a character file.
@@ -337,9 +337,9 @@ keep_sighup | keep_sigterm | keep_sigquit | keep_sigusr1 | keep_sigalrm | keep_s
     *) kill -"$(echo "${case_name#keep_sig}" | tr a-z A-Z)" "$pid" && expect_restored ;;
     esac
     if [ $case_name = keep_demo ]; then
-        [ -z "$(ls -A)" ] || fail "the demonstration character left $(ls -A)"
+        [ -z "$(files_left)" ] || fail "the demonstration character left $(files_left)"
     else
-        [ "$(ls -A)" = $name.plr ] || fail "files left: $(ls -A)"
+        [ "$(files_left)" = $name.plr ] || fail "files left: $(files_left)"
         expect_stored $name.plr "$hp" 40 12
     fi
     ;;
@@ -366,7 +366,7 @@ keep_after_death)
     wait_for "character removed from disk"
     kill -TERM "$pid"
     expect_restored
-    [ "$(ls -A)" = Brannoc.plr ] || fail "files left: $(ls -A)"
+    [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
     expect_stored Brannoc.plr 1000 39 11
     ;;
 no_keep_dying)
@@ -385,7 +385,8 @@ no_keep_dying)
     wait_for "you died!"
     kill -TERM "$pid"
     expect_restored
-    [ -z "$(ls -A)" ] || fail "the dead character left $(ls -A)"
+    [ -z "$(files_left)" ] || fail "the dead character left $(files_left)"
+    expect_chronicled died "lost its last level"
     ;;
 ctrl_c_ahead)
     # Ctrl-C typed behind keys the game has not yet read acts at once: the
@@ -397,7 +398,7 @@ ctrl_c_ahead)
     hp=$panel_hp
     tm send-keys s s s s s s s s s s s s s s s s s s s s C-c
     expect_restored
-    [ "$(ls -A)" = Brannoc.plr ] || fail "files left: $(ls -A)"
+    [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
     stored=$(record_field Brannoc.plr 80)
     [ "$stored" -le $((hp + 1000)) ] || fail "keys typed before Ctrl-C were played: HP $hp became $stored"
     ;;
@@ -416,8 +417,9 @@ store_read_back)
     hp=$panel_hp
     tm send-keys F4
     wait_for "$MENU"
-    [ "$(ls -A)" = Brannoc.plr ] || fail "files after F4: $(ls -A)"
+    [ "$(files_left)" = Brannoc.plr ] || fail "files after F4: $(files_left)"
     expect_stored Brannoc.plr "$hp" 41 12
+    expect_chronicled stored "stored with F4"
     tm send-keys r
     wait_for "your name?"
     tm send-keys -l Brannoc
@@ -425,13 +427,14 @@ store_read_back)
     wait_for "BrannocLVL 10"
     read_back=$(character_panel)
     [ "$read_back" = "$panel" ] || fail "the character read back differs from the one stored: [$panel] [$read_back]"
-    [ -z "$(ls -A)" ] || fail "reading the character back left $(ls -A)"
+    [ -z "$(files_left)" ] || fail "reading the character back left $(files_left)"
     answer_until_command
     hp=$panel_hp
     tm send-keys C-c
     expect_restored
-    [ "$(ls -A)" = Brannoc.plr ] || fail "files after Ctrl-C: $(ls -A)"
+    [ "$(files_left)" = Brannoc.plr ] || fail "files after Ctrl-C: $(files_left)"
     expect_stored Brannoc.plr "$hp" 41 12
+    expect_chronicled stored "stored as the game closed"
     ;;
 installed)
     # The installed start-up script ($game), started in another folder with
@@ -450,7 +453,7 @@ installed)
     wait_for "$MENU"
     tm send-keys e
     expect_restored
-    [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"
+    [ -z "$(files_left)" ] || fail "the folder it was started in has $(files_left)"
     cd "$data" && expect_stored Hero.plr "$hp" 39 11
     ;;
 *)

@@ -11,6 +11,16 @@ need() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
+# The files a game left in a folder (the current one unless named), the
+# chronicle of the characters' ends aside.
+files_left() { ls -A "${1:-.}" | grep -vx chronicle.txt || true; }
+# The chronicle's last line holds END (died, stored) and HOW.
+expect_chronicled() {
+    local last
+    last=$(tail -n 1 "${3:-.}/chronicle.txt" 2>/dev/null)
+    case $last in *"	$1	"*"	$2") ;; *) fail "the chronicle ends in '$last', not $1 ... $2" ;; esac
+}
+
 unset TMUX
 work=$(mktemp -d)
 sock="karth-$(basename "$work")"

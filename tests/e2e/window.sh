@@ -65,7 +65,7 @@ hero_in_dungeon() {
     start_window "$game"
     read_in Hero
     wait_for "Hero LVL 10"
-    [ -z "$(ls -A "$folder")" ] || fail "reading the hero in left $(ls -A "$folder")"
+    [ -z "$(files_left "$folder")" ] || fail "reading the hero in left $(files_left "$folder")"
 }
 
 # messages: the rows under the map, where the game writes and asks, as one
@@ -131,7 +131,7 @@ ends_within() {
 # there, whole, and the only file.
 expect_hero_stored() {
     local file=${1:-Hero.plr}
-    [ "$(ls -A)" = "$file" ] || fail "files left: $(ls -A); said $(cat "$work/err")"
+    [ "$(files_left)" = "$file" ] || fail "files left: $(files_left); said $(cat "$work/err")"
     [ "$(stat -c %s "$file")" = 466 ] || fail "$file has $(stat -c %s "$file") bytes"
     [ "$(head -c 8 "$file" | tr -d '\0')" = "${file%.plr}" ] || fail "$file holds another name"
 }
@@ -157,8 +157,8 @@ installed)
     wait_until -e 0.1 -c 'echo "${cyan:-no} cyan pixels"' "a picture on the map" picture_on_map
     "$xwin" close "$win"
     expect_end 0
-    [ -z "$(ls -A)" ] || fail "the folder it was started in has $(ls -A)"
-    [ "$(ls -A "$data")" = Hero.plr ] || fail "the data folder has $(ls -A "$data")"
+    [ -z "$(files_left)" ] || fail "the folder it was started in has $(files_left)"
+    [ "$(files_left "$data")" = Hero.plr ] || fail "the data folder has $(files_left "$data")"
     ;;
 title)
     # At 1600 x 1200 each pixel of the bitmap is 5 x 6 pixels of the window.
@@ -240,7 +240,7 @@ new_character)
     wait_until -c it_shows "the character to go down" window_shows -E 'beware|BrannocLVL 1'
     xdotool key ctrl+c
     expect_end 0
-    [ "$(ls -A)" = Brannoc.plr ] || fail "Ctrl-C left $(ls -A)"
+    [ "$(files_left)" = Brannoc.plr ] || fail "Ctrl-C left $(files_left)"
     ;;
 keep_close | keep_sigterm | keep_sighup)
     # A character in the dungeon outlives its window: it is stored as F4
@@ -281,7 +281,7 @@ keep_close_keys_queued | keep_sigterm_keys_queued | keep_ctrl_c_keys_queued)
     esac
     ends_within 6000 "the end was asked for"
     expect_end 0
-    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A)"
+    [ "$(files_left)" = Hero.plr ] || fail "files left: $(files_left)"
     [ "$(od -An -t d2 -j 84 -N 4 Hero.plr | tr -s ' ')" = " 39 11" ] || fail "Hero.plr has the hero elsewhere"
     ;;
 keep_display_lost)
@@ -289,7 +289,7 @@ keep_display_lost)
     hero_in_dungeon
     kill -KILL "$xvfb"
     expect_end 0
-    [ "$(ls -A)" = Hero.plr ] || fail "files left: $(ls -A); said $(cat "$work/err")"
+    [ "$(files_left)" = Hero.plr ] || fail "files left: $(files_left); said $(cat "$work/err")"
     [ "$(stat -c %s Hero.plr)" = 466 ] || fail "Hero.plr has $(stat -c %s Hero.plr) bytes"
     ;;
 name_prompt_sigterm)
@@ -304,7 +304,7 @@ name_prompt_sigterm)
     kill -TERM "$pid"
     ends_within 6000 SIGTERM
     expect_end 0
-    [ -z "$(ls -A)" ] || fail "files left: $(ls -A)"
+    [ -z "$(files_left)" ] || fail "files left: $(files_left)"
     ;;
 inn_sigquit | inn_sigusr1 | inn_sigalrm | inn_sigprof)
     # At the inn, with no picture set to animate (the program is copied
@@ -358,7 +358,8 @@ dying_not_kept)
     answer_until "*you died!*" u
     kill -TERM "$pid"
     expect_end 0
-    [ -z "$(ls -A)" ] || fail "the dead hero was stored: $(ls -A)"
+    [ -z "$(files_left)" ] || fail "the dead hero was stored: $(files_left)"
+    expect_chronicled died "lost its last level"
     ;;
 audio_hangs)
     # The sound server stops answering: the disk driver's file is a FIFO
