@@ -68,6 +68,12 @@ hero_in_dungeon() {
     [ -z "$(files_left "$folder")" ] || fail "reading the hero in left $(files_left "$folder")"
 }
 
+# The side panel's text without blanks or line ends, so that a message that
+# runs on into a second line reads as one.
+panel_shows() { "$xwin" panel "$win" | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+panel_now() { echo "it shows:"; "$xwin" panel "$win"; }
+wait_panel() { wait_until -e 0.1 -c panel_now "the panel to show \"$1\"" panel_shows "$1"; }
+
 # messages: the rows under the map, where the game writes and asks, as one
 # line (runs of blanks as one).
 messages() { "$xwin" text "$win" ${text_at:-} | sed -n 20,25p | tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
@@ -428,11 +434,6 @@ panel)
     # the game waits for, the messages, the map walked; Ctrl+Tab hides it,
     # the picture centred again, and shows it again.
     screen=1920x1080 text_at=left hero_in_dungeon
-    # The panel's text without blanks or line ends, so that a message that
-    # runs on into a second line reads as one.
-    panel_shows() { "$xwin" panel "$win" | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
-    panel_now() { echo "it shows:"; "$xwin" panel "$win"; }
-    wait_panel() { wait_until -e 0.1 -c panel_now "the panel to show \"$1\"" panel_shows "$1"; }
     [ "$(geometry)" = 1920x960 ] || fail "the window opened at $(geometry), not 1920x960"
     # The hero at the start place, a wall on its east side; the message the
     # game waits under, whatever it met, written there too: both read again
@@ -455,6 +456,24 @@ panel)
     xdotool key ctrl+Tab
     wait_panel "keys now:"
     xdotool key ctrl+c
+    expect_end 0
+    ;;
+chronicle)
+    # On a 1920 x 1080 desktop, framed and full screen, the panel reads in
+    # the larger cells, and at the title menu it tells the chronicle's last end.
+    mkdir "$work/files" && cd "$work/files"
+    printf '%s\n%s\n' "# Karthmoor chronicle: date, build, end, name, level, experience, gold, depth, place, how" \
+        "2026-12-17 10:00	dungeon_col 5.03	died	Wren	3	4500	120	2	12,5	killed by a wraith of level 3" \
+        >chronicle.txt
+    screen=1920x1080 wm=1 start_window "$game"
+    for key in "" F11; do
+        [ -z "$key" ] || { xdotool key $key && wait_for_geometry 1920x1080; }
+        wait_panel "the last ends: Wren L3: killed by a wraith of level 3"
+        size=$(geometry)
+        eval "$("$xwin" layout "${size%x*}" "${size#*x}")"
+        [ "$panel_scale" = 2 ] || fail "the panel is in cells of $((8 * panel_scale)) pixels at $size"
+    done
+    xdotool key e
     expect_end 0
     ;;
 no_display)

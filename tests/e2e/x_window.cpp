@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     if (argc < 3) fail("usage: x_window close|shot|text|panel WINDOW [FILE|left], x_window layout|opens WIDTH HEIGHT");
     if (argc > 3 && std::strcmp(argv[1], "layout") == 0) {
         WindowLayout l = window_layout(std::atoi(argv[2]), std::atoi(argv[3]), true);
-        std::printf("area_x=%d area_y=%d area_w=%d area_h=%d panel=%d\n", l.x, l.y, l.w, l.h, l.panel ? 1 : 0);
+        std::printf("area_x=%d area_y=%d area_w=%d area_h=%d panel=%d panel_scale=%d\n", l.x, l.y, l.w, l.h,
+                    l.panel ? 1 : 0, l.panel_scale);
         return 0;
     }
     if (argc > 3 && std::strcmp(argv[1], "opens") == 0) {
