@@ -93,6 +93,9 @@ const std::vector<std::string>& panel_lines(int cols, int rows);
 // lines of the map of the player's level, nothing outside play; and the
 // messages gone by, newest last, each after where it was written.
 const std::vector<std::string>& panel_keys();
+// What the game tells there now (the next level, the monster fought, the
+// chronicle, the characters stored), a line each, as of the mark.
+const std::vector<std::string>& panel_game_lines();
 const std::vector<std::string>& panel_map_lines(int cols, int rows);
 // All the messages ever kept, those dropped since included.
 uint64_t panel_messages_kept();

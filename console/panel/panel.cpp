@@ -385,6 +385,11 @@ const std::vector<std::string>& panel_map_lines(int cols, int rows) {
 
 uint64_t panel_builds() { return builds; }
 
+const std::vector<std::string>& panel_game_lines() {
+    panel_mark();
+    return panel.notes;
+}
+
 // The panel's records move the mark as they change; what it reads off the
 // screen and the game's state is compared here, when a host asks, since the
 // game changes those without a word to the panel.

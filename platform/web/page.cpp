@@ -37,8 +37,8 @@ EM_JS(void, page_ended, (), { Module.karth.ended(); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
 EM_JS(bool, page_gone, (), { return Module.karth.gone; });
 EM_JS(int, page_map_rows, (), { return Module.karth.map_rows(); });
-EM_JS(void, page_panel, (const char* keys, const char* added, const char* map), {
-    Module.karth.panel(UTF8ToString(keys), UTF8ToString(added), UTF8ToString(map));
+EM_JS(void, page_panel, (const char* keys, const char* told, const char* added, const char* map), {
+    Module.karth.panel(UTF8ToString(keys), UTF8ToString(told), UTF8ToString(added), UTF8ToString(map));
 });
 
 constexpr uint32_t rgba(const uint8_t rgb[3]) {
@@ -62,7 +62,7 @@ void show_changes() {
 // The side panel's keys and map as text, and the messages kept since it
 // was last shown, one a line; given to the page when any of them changed.
 constexpr int PANEL_MAP_COLS = 44;
-std::string panel_keys_shown, panel_map_shown;
+std::string panel_keys_shown, panel_told_shown, panel_map_shown;
 uint64_t panel_messages_shown;
 int panel_map_rows_shown;
 
@@ -70,15 +70,17 @@ void show_panel() {
     int map_rows = page_map_rows();
     if (!frame_panel_changed() && map_rows == panel_map_rows_shown) return;
     panel_map_rows_shown = map_rows;
-    std::string keys, added, map;
+    std::string keys, told, added, map;
     for (const std::string& key : panel_keys()) keys += (keys.empty() ? "" : "  ") + key;
+    for (const std::string& line : panel_game_lines()) told += codes_text(line) + "\n";
     for (const std::string& line : panel_messages_since(panel_messages_shown)) added += codes_text(line) + "\n";
     for (const std::string& line : panel_map_lines(PANEL_MAP_COLS, map_rows)) map += codes_text(line) + "\n";
-    if (keys == panel_keys_shown && added.empty() && map == panel_map_shown) return;
+    if (keys == panel_keys_shown && told == panel_told_shown && added.empty() && map == panel_map_shown) return;
     panel_keys_shown = keys;
+    panel_told_shown = told;
     panel_map_shown = map;
     panel_messages_shown = panel_messages_kept();
-    page_panel(keys.c_str(), added.c_str(), map.c_str());
+    page_panel(keys.c_str(), told.c_str(), added.c_str(), map.c_str());
 }
 
 void present() { frame_due = true; }

@@ -26,6 +26,7 @@ Module.karth = (function () {
     const image = bitmap_context.createImageData(WIDTH, HEIGHT);
     const status = document.getElementById('status');
     const panel_keys = document.getElementById('panel_keys');
+    const panel_told = document.getElementById('panel_told');
     const panel_messages = document.getElementById('panel_messages');
     const panel_map = document.getElementById('panel_map');
     const PANEL_MESSAGES = 400;
@@ -465,9 +466,12 @@ Module.karth = (function () {
         },
         keep_file,
         fetch_file,
-        // The side panel: the keys the game waits for, the messages kept
-        // since it was last given (a line each), the map of the level.
-        panel(keys, added, map) {
+        // The side panel: the keys the game waits for, what the game tells
+        // (a line each), the messages kept since it was last given (a line
+        // each), the map of the level.
+        panel(keys, told, added, map) {
+            panel_told.textContent = told;
+            panel_told.hidden = told === '';
             // Each key with its word kept on one line.
             panel_keys.replaceChildren(...keys.split('  ').flatMap((key, i) => {
                 const item = document.createElement('span');

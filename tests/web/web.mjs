@@ -292,6 +292,30 @@ const cases = {
         return [page];
     },
 
+    // A character falls on its sword: at the title menu the panel tells its
+    // end, and the chronicle beside the stored characters holds it, kept in
+    // the browser's storage through a reload.
+    async chronicle({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await new_character(page, 'Wren');
+        await page.keyboard.press('q');
+        await wait_for_text(page, 'are you sure?');
+        await page.keyboard.press('y');
+        await wait_for_text(page, 'do you wish to play again?');
+        await page.keyboard.press('y');
+        await wait_for_text(page, MENU);
+        const shows = (id, want) => page.waitForFunction(([i, w]) => document.getElementById(i).textContent.includes(w),
+            [id, want], {timeout: WAIT_MS, polling: 20}).catch(async () =>
+            fail(`#${id} shows "${await page.evaluate((i) => document.getElementById(i).textContent, id)}", not "${want}"`));
+        await shows('panel_told', 'Wren L1: fell on its sword');
+        await shows('chronicle_table', 'fell on its sword');
+        await page.reload();
+        await wait_for_text(page, MENU);
+        await shows('chronicle_table', 'fell on its sword');
+        await shows('panel_told', 'Wren L1: fell on its sword');
+        return [page];
+    },
+
     // A hero written by the native build goes in through the button, is read
     // in with R (its entry then holds no stored file), walks a step and is
     // stored with F4; after a reload, R reads it back where it was, and the
