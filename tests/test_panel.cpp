@@ -150,6 +150,28 @@ TEST(Panel, KeysNameWhatThePromptTakes) {
     }
 }
 
+// At 80 columns the panel has 38: every key of the command prompt is there,
+// and a message runs on into the next line at a space, never inside a word.
+TEST(Panel, EveryKeyAndWholeWordsAtEightyColumns) {
+    DriverResult r = run_script_text(NEW_GAME + TO_THE_KOBOLD + "key f\nkey enter\n");
+    ASSERT_EQ(r.status, 0) << r.error;
+    std::vector<std::string> lines = panel_make_lines(38, 25);
+    std::string shown;
+    for (const std::string& line : lines) shown += line + "\n";
+    for (const std::string& key : panel_keys()) EXPECT_NE(shown.find(key), std::string::npos) << key << "\n" << shown;
+    std::set<std::string> words;
+    for (const PanelMessage& m : panel.messages) {
+        std::istringstream in(panel_message_line(m));
+        for (std::string w; in >> w;) words.insert(w);
+    }
+    auto heading = std::find(lines.begin(), lines.end(), "messages:");
+    ASSERT_NE(heading, lines.end());
+    for (auto line = heading + 1; line != lines.end() && line->rfind("level ", 0) != 0; ++line) {
+        std::istringstream in(*line);
+        for (std::string w; in >> w;) EXPECT_TRUE(words.count(w)) << "\"" << w << "\" in\n" << shown;
+    }
+}
+
 // In play the panel tells the next level's threshold, and in a fight the
 // monster as the game named it.
 TEST(Panel, TellsTheNextLevelAndTheMonsterFought) {
