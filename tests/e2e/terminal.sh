@@ -406,7 +406,11 @@ no_keep_dying)
     tm send-keys Enter
     wait_for "same level?"
     tm send-keys u
-    wait_for "you died!"
+    # The pause after "you died!" is short: on a busy machine the game may be
+    # past it before it is seen, where the dead character is not kept either
+    # (the pause itself: the Hangup tests).
+    died_or_after() { pane_shows "you died!" || pane_shows "play again?"; }
+    wait_until "the pane to show \"you died!\" or what follows" died_or_after
     kill -TERM "$pid"
     expect_restored
     [ -z "$(files_left)" ] || fail "the dead character left $(files_left)"

@@ -361,7 +361,11 @@ dying_not_kept)
     start_window "$game"
     read_in Faller
     wait_for "Faller LVL 1"
-    answer_until "*you died!*" u
+    # The pause after "you died!" is short: on a busy machine the game may be
+    # past it, at the question of another game, before it is seen, where the
+    # dead hero is not kept either (the pause itself: the Hangup tests).
+    died_or_after() { came_to "*you died!*" u || "$xwin" text "$win" | grep -q "play again?"; }
+    wait_until -e 0.1 -c it_shows "the game to come to \"you died!\" or past it" died_or_after
     kill -TERM "$pid"
     expect_end 0
     [ -z "$(files_left)" ] || fail "the dead hero was stored: $(files_left)"
