@@ -260,28 +260,25 @@ side_panel)
     expect_restored
     ;;
 chronicle)
-    # A character falls on its sword: at the title menu after it, the side
-    # panel (100 x 30) tells its end; at the read prompt it names the
-    # characters stored, as they must be typed; --chronicle prints the end.
+    # A hero falls on its sword: at the title menu after it, the side panel
+    # (100 x 30) tells its end; at the read prompt it names the characters
+    # stored (one stored meanwhile), as they must be typed; --chronicle
+    # prints the end.
     mkdir "$work/files" && cd "$work/files"
-    "$hero_tool" Brannocseven || fail "no hero"
-    cols=100 rows=30 start_game
-    tm send-keys s Enter
-    wait_for "noble sire?"
-    tm send-keys -l Wren
-    tm send-keys Enter
-    wait_for "same level?"
-    tm send-keys s q y
+    cols=100 rows=30 read_hero Wren
+    # Typed together: the question's five seconds cannot run out between them.
+    tm send-keys q y
     wait_for "play again?"
+    "$hero_tool" Brannocseven || fail "no hero"
     tm send-keys y
     wait_for "$MENU"
-    wait_for "Wren L1: fell on its sword"
+    wait_for "Wren L10: fell on its sword"
     tm send-keys r
     wait_for "stored here (type as shown):"
     tm capture-pane -p | cut -c43- | grep -qx "  Brannocs *" || fail "the read prompt names no stored character: $(tm capture-pane -p)"
     tm send-keys C-c
     expect_restored
-    "$game" --chronicle | grep -q "Wren .* fell on its sword" || fail "--chronicle: $("$game" --chronicle)"
+    "$game" --chronicle | grep -q "Wren .* 10 .* fell on its sword" || fail "--chronicle: $("$game" --chronicle)"
     ;;
 key_codes)
     # The codes the game gets: scan code + 128 for keys without a character.
