@@ -401,6 +401,13 @@ const cases = {
     // listed. With room again the new character is stored.
     async storage_full({browser, site, work}) {
         const context = await browser.newContext({viewport: VIEWPORT});
+        // The browser saves the junk late, over its hourly budget of writes,
+        // and may drop what it has not saved once no page of the site has
+        // the storage open (seen on a busy machine): a page of the site
+        // stays open throughout, so that the storage is still full when the
+        // next page opens.
+        const keeper = await open_page(context, site.url + 'playing.md');
+        await keeper.evaluate(() => localStorage.length);
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
         await load_through_button(page, hero_file(work));
@@ -867,9 +874,9 @@ async function run_case(browser, site, name) {
     }
 }
 
-// One case at a time: with pages of other contexts busy beside it, the
-// browser can lose what a page wrote to its storage just before it closed,
-// and then finds room in a storage that was full.
+// One case at a time: with the pages of other cases beside it, the browser
+// lost some of storage_full's junk even with a page of the site kept open,
+// and the storage that was full had room.
 const names = wanted.length ? wanted : Object.keys(cases);
 const {site, browser, stop} = await start(web);
 const failed = [];
