@@ -32,13 +32,19 @@
 #   MIRROR=URL  default http://deb.debian.org/debian
 #   KEEP=1      keeps the systems after a command that succeeded (one that
 #               failed is always kept, to look into)
+#   LOCAL_CA=0  leaves out the host's own certificate authorities (below)
 #
 # The chroot gets /proc, /sys, /dev (with /dev/pts; a tmpfs on /dev/shm) and
 # a tmpfs on /tmp, all in a mount namespace of the script's own and all
 # unmounted again at the end, on a failure too; processes left inside a
 # chroot are ended first. Besides what debootstrap makes, the system gets
 # what the installer would give it: the updates and security suites in
-# sources.list, their updates installed, and an /etc/hosts.
+# sources.list, their updates installed, and an /etc/hosts. On a network
+# that inspects TLS through a proxy, which the host trusts with authorities
+# of its own in /usr/local/share/ca-certificates, npm (./check's page tests)
+# cannot reach its registry from a system without them: they are copied
+# into the same folder of each system, where ca-certificates, when the
+# command installs it, takes them in as it does on the host.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -265,6 +271,10 @@ new_system() {
     git clone --quiet --no-local --no-hardlinks --no-checkout "$here" "$sys/root/karthmoor"
     git -C "$sys/root/karthmoor" checkout --quiet -B "$branch" "$commit"
     git -C "$sys/root/karthmoor" remote remove origin
+    if [ "${LOCAL_CA:-1}" != 0 ] && compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
+        mkdir -p "$sys/usr/local/share/ca-certificates"
+        cp -a /usr/local/share/ca-certificates/. "$sys/usr/local/share/ca-certificates/"
+    fi
 }
 
 # packages SYS: the installed packages, "name:arch version installed-KiB".
