@@ -409,10 +409,14 @@ TEST_F(CharFile, AFileThatCannotBeCreated) {
     EXPECT_EQ(denied.out, "0|Error in opening Brannocs.plr\n");
     EXPECT_TRUE(entries().empty());
 
-    // The current directory deleted from under the game.
+    // The current directory deleted from under the game: the file system
+    // refuses the file at once, or (tmpfs) only its name.
     chmod(dir.c_str(), 0700);
     fs::remove(dir);
-    EXPECT_EQ(store_result(), "0|Error in opening Brannocs.plr\n");
+    std::string gone = store_result();
+    EXPECT_TRUE(gone == "0|Error in opening Brannocs.plr\n" ||
+                gone == "0|[writing character file]\nError writing character file\n")
+        << gone;
 }
 
 TEST_F(CharFile, AFileThatCannotBeDeletedIsNotPlayed) {
