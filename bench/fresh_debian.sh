@@ -14,8 +14,12 @@
 # Each command gets a system of its own, a copy of the one debootstrap made,
 # so that both start from nothing. Sizes are in MB of 1,000,000 bytes, as
 # apt counts them: the download is the .deb files apt fetched, the installed
-# size the sum of the packages' Installed-Size, what apt calls additional
-# disk space.
+# size the sum of the new packages' Installed-Size, what apt calls
+# additional disk space. The install lasts from the command's start until
+# its first build folder is made (apt-get update included); the build from
+# then until the title menu shows (./play) or the first tests begin
+# (./check: both native builds, the package and the web build, the npm
+# tools); the tests from then to the end (both builds' and the fuzzing).
 #
 # Usage: bench/fresh_debian.sh [--play | --check | --table] [DIR]   (as root)
 #   DIR holds the systems, their logs and the figures (default: a new
@@ -38,8 +42,7 @@
 #
 # The chroot gets /proc, /sys and /dev (with /dev/pts; a tmpfs on /dev/shm),
 # all in a mount namespace of the script's own and all unmounted again at
-# the end, on a failure too; processes left inside a
-# chroot are ended first. Besides what debootstrap makes, the system gets
+# the end, on a failure too; processes left inside a chroot are ended first. Besides what debootstrap makes, the system gets
 # what the installer would give it: the updates and security suites in
 # sources.list, their updates installed, and an /etc/hosts. On a network
 # that inspects TLS through a proxy, which the host trusts with authorities
@@ -130,7 +133,8 @@ mnt() {
 
 # The processes whose root is the system SYS: those the script started in it.
 processes_in() {
-    find /proc -mindepth 2 -maxdepth 2 -name root -printf '%h %l\n' 2>/dev/null |
+    # (find fails for the processes that end while it looks.)
+    { find /proc -mindepth 2 -maxdepth 2 -name root -printf '%h %l\n' 2>/dev/null || true; } |
         awk -v sys="$1" '$2 == sys && $1 ~ /^\/proc\/[0-9]+$/ { sub(/^\/proc\//, "", $1); print $1 }'
 }
 
@@ -192,6 +196,7 @@ print_table() {
 current_system=""
 finish() {
     local status=$?
+    set +e
     tm kill-server 2>/dev/null || true
     [ -n "$current_system" ] && end_processes "$current_system"
     unmount_all
