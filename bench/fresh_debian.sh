@@ -14,14 +14,19 @@
 # Each command gets a system of its own, a copy of the one debootstrap made,
 # so that both start from nothing. Sizes are in MB of 1,000,000 bytes, as
 # apt counts them: the download is the .deb files apt fetched, the installed
-# size the sum of the packages' Installed-Size, what apt calls additional
-# disk space.
+# size the sum of the new packages' Installed-Size, what apt calls
+# additional disk space. The install lasts from the command's start until
+# its first build folder is made (apt-get update included); the build from
+# then until the title menu shows (./play) or the first tests begin
+# (./check: both native builds, the package and the web build, the npm
+# tools); the tests from then to the end (both builds' and the fuzzing).
 #
-# Usage: bench/fresh_debian.sh [--play | --check] [DIR]     (as root)
+# Usage: bench/fresh_debian.sh [--play | --check | --table] [DIR]   (as root)
 #   DIR holds the systems, their logs and the figures (default: a new
 #   /var/tmp/karth-fresh.XXXXXX). A base system already in DIR/base is used
 #   again, and figures recorded there by an earlier run are shown in the
-#   table too, so the two parts can be run one after the other.
+#   table too, so the two parts can be run one after the other; --table
+#   prints that table alone.
 # Environment:
 #   CPUS=N      runs the commands on the first N processors only (taskset);
 #               by default on all of them
@@ -33,11 +38,11 @@
 #   KEEP=1      keeps the systems after a command that succeeded (one that
 #               failed is always kept, to look into)
 #   LOCAL_CA=0  leaves out the host's own certificate authorities (below)
+#   TMPFS_TMP=1 gives the systems a tmpfs on /tmp (bookworm has none)
 #
-# The chroot gets /proc, /sys, /dev (with /dev/pts; a tmpfs on /dev/shm) and
-# a tmpfs on /tmp, all in a mount namespace of the script's own and all
-# unmounted again at the end, on a failure too; processes left inside a
-# chroot are ended first. Besides what debootstrap makes, the system gets
+# The chroot gets /proc, /sys and /dev (with /dev/pts; a tmpfs on /dev/shm),
+# all in a mount namespace of the script's own and all unmounted again at
+# the end, on a failure too; processes left inside a chroot are ended first. Besides what debootstrap makes, the system gets
 # what the installer would give it: the updates and security suites in
 # sources.list, their updates installed, and an /etc/hosts. On a network
 # that inspects TLS through a proxy, which the host trusts with authorities
@@ -55,12 +60,13 @@ parts="play check"
 case "${1:-}" in
 --play) parts=play; shift ;;
 --check) parts=check; shift ;;
+--table) parts=""; shift ;;
 --help | -h)
     sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
     exit 0
     ;;
 -*)
-    echo "usage: bench/fresh_debian.sh [--play | --check] [DIR]" >&2
+    echo "usage: bench/fresh_debian.sh [--play | --check | --table] [DIR]" >&2
     exit 2
     ;;
 esac
@@ -83,6 +89,7 @@ if [ -z "${KARTH_FRESH_NAMESPACE:-}" ]; then
     flag=""
     [ "$parts" = play ] && flag=--play
     [ "$parts" = check ] && flag=--check
+    [ -z "$parts" ] && flag=--table
     KARTH_FRESH_NAMESPACE=1 exec unshare --mount --propagation private -- "$0" $flag "$dir"
 fi
 dir=$1
@@ -106,6 +113,7 @@ now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 # minutes SECONDS: "3 min 26 s".
 minutes() { awk -v s="$1" 'BEGIN { s = int(s + 0.5); if (s >= 60) printf "%d min %d s", s / 60, s % 60; else printf "%d s", s }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.0f", b / 1e6 }'; }
 say() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
 
 # --- mounts, and their undoing -------------------------------------------
@@ -125,12 +133,9 @@ mnt() {
 
 # The processes whose root is the system SYS: those the script started in it.
 processes_in() {
-    local p root
-    for p in /proc/[0-9]*; do
-        root=$(readlink "$p/root" 2>/dev/null) || continue
-        [ "$root" = "$1" ] && echo "${p#/proc/}"
-    done
-    return 0
+    # (find fails for the processes that end while it looks.)
+    { find /proc -mindepth 2 -maxdepth 2 -name root -printf '%h %l\n' 2>/dev/null || true; } |
+        awk -v sys="$1" '$2 == sys && $1 ~ /^\/proc\/[0-9]+$/ { sub(/^\/proc\//, "", $1); print $1 }'
 }
 
 # end_processes SYS: ends what still runs in the chroot, by process id.
@@ -157,14 +162,51 @@ unmount_all() {
     mounted=()
 }
 
+# The table of the figures recorded in DIR, printed at the end, whether the
+# commands succeeded or not.
+print_table() {
+    local part
+    ls "$dir"/results/*.env >/dev/null 2>&1 || return 0
+    echo
+    echo "On a fresh Debian bookworm:"
+    printf '%-8s %9s %9s %10s %11s %11s %13s  %s\n' command packages download installed install build tests "tests passed"
+    for part in play check; do
+        [ -f "$dir/results/$part.env" ] || continue
+        (
+            summary_build="" summary_asan="" failed_build="" failed_asan="" tests_seconds="" build_seconds="" run=""
+            # shellcheck disable=SC1090
+            . "$dir/results/$part.env"
+            tests="-"
+            [ -n "$tests_seconds" ] && tests=$(minutes "$tests_seconds")
+            passed="-"
+            if [ "$part" = check ]; then
+                passed="build: ${summary_build:-none}; build-asan: ${summary_asan:-none}"
+            fi
+            printf '%-8s %9s %6s MB %7s MB %11s %11s %13s  %s\n' "./$part" "$packages" "$(mb "$download_bytes")" \
+                "$(mb "$installed_bytes")" "$(minutes "$install_seconds")" "$(minutes "$build_seconds")" "$tests" "$passed"
+            [ -z "$failed_build" ] || echo "         failed in build: $failed_build"
+            [ -z "$failed_asan" ] || echo "         failed in build-asan: $failed_asan"
+            [ -z "$run" ] || echo "         ($run)"
+        )
+    done
+    echo "(the README's figures: ./play 227 packages, 159 MB, 644 MB; ./check 908, 561 MB, 2721 MB)"
+    echo "logs and figures: $dir/logs, $dir/results"
+}
+
 current_system=""
 finish() {
+    local status=$?
+    set +e
     tm kill-server 2>/dev/null || true
     [ -n "$current_system" ] && end_processes "$current_system"
     unmount_all
+    print_table
+    exit $status
 }
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
+# --table: the figures recorded, printed as the script ends.
+[ -n "$parts" ] || exit 0
 
 # mounts_under DIR: true if anything is mounted at DIR or below it.
 mounts_under() { awk -v d="$1" '$5 == d || index($5, d "/") == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; }
@@ -187,7 +229,11 @@ enter() {
     mnt "$sys/dev" --bind /dev
     mnt "$sys/dev/pts" --bind /dev/pts
     mnt "$sys/dev/shm" -t tmpfs -o mode=1777,nosuid,nodev shm
-    mnt "$sys/tmp" -t tmpfs -o mode=1777,nosuid,nodev tmp
+    # Bookworm keeps /tmp on the root file system; TMPFS_TMP=1 mounts a tmpfs
+    # there, as later releases and other distributions do.
+    if [ "${TMPFS_TMP:-}" = 1 ]; then
+        mnt "$sys/tmp" -t tmpfs -o mode=1777,nosuid,nodev tmp
+    fi
 }
 
 leave() {
@@ -294,13 +340,11 @@ record_packages() {
     awk 'FILENAME == ARGV[1] { had[$1] = $2; next }
          !($1 in had) { n++; kib += $3 }
          ($1 in had) && had[$1] != $2 { up++ }
-         END { printf "packages=%d\nupgraded=%d\ninstalled_bytes=%d\n", n, up, kib * 1024 }' \
+         END { printf "packages=%d\nupgraded=%d\ninstalled_bytes=%.0f\n", n, up, kib * 1024 }' \
         "$r.packages-before" "$r.packages-after" >>"$r.env"
     awk 'FILENAME == ARGV[1] { had[$1] = 1; next } !($1 in had) { n++; b += $2 }
-         END { printf "debs=%d\ndownload_bytes=%d\n", n, b }' "$r.debs-before" "$r.debs-after" >>"$r.env"
+         END { printf "debs=%d\ndownload_bytes=%.0f\n", n, b }' "$r.debs-before" "$r.debs-after" >>"$r.env"
 }
-
-mb() { awk -v b="$1" 'BEGIN { printf "%.0f", b / 1e6 }'; }
 
 # --- ./play ----------------------------------------------------------------
 
@@ -369,6 +413,7 @@ EOF
         echo "install_seconds=$(elapsed "$t_start" "$t_build")"
         echo "build_seconds=$(elapsed "$t_build" "$t_title")"
         echo "exit_status=$status"
+        echo "run=\"commit ${commit:0:12}, ${VARIANT:-default} variant, $cores cores, nice $nice_level, $(date '+%F %H:%M')\""
     } >"$r.env"
     leave
     record_packages play "$sys"
@@ -426,8 +471,16 @@ run_check() {
         echo "build_seconds=$(elapsed "$install_end" "$tests_begin")"
         echo "tests_seconds=$(elapsed "$tests_begin" "$t_end")"
         echo "exit_status=$status"
+        echo "run=\"commit ${commit:0:12}, ${VARIANT:-default} variant, $cores cores, nice $nice_level, $(date '+%F %H:%M')\""
         # ctest's summaries, one a build folder: "100% tests passed, 0 tests failed out of 158".
-        awk '/^== tests in /{ dir = $4 } /tests passed, .* out of/ { sub(/^ *[0-9.]+ /, ""); printf "summary_%s=\"%s\"\n", dir == "build-asan" ? "asan" : "build", $0 }' "$log"
+        # and the tests that failed, by name.
+        awk '{ sub(/^ *[0-9.]+ /, "") }
+             /^== tests in / { dir = $4 == "build-asan" ? "asan" : "build"; listing = 0 }
+             /tests passed, .* out of/ { printf "summary_%s=\"%s\"\n", dir, $0 }
+             /^The following tests FAILED:/ { listing = 1; next }
+             listing && /^[ \t]*[0-9]+ - / { sub(/^[ \t]*[0-9]+ - /, ""); sub(/ \(.*$/, ""); if (!seen[dir, $0]++) failed[dir] = failed[dir] " " $0; next }
+             { listing = 0 }
+             END { for (d in failed) printf "failed_%s=\"%s\"\n", d, substr(failed[d], 2) }' "$log"
     } >"$r.env"
     leave
     record_packages check "$sys"
@@ -444,27 +497,3 @@ run_check() {
 for part in $parts; do
     "run_$part"
 done
-
-# --- the table ---------------------------------------------------------------
-
-echo
-echo "Fresh Debian bookworm (debootstrap ${VARIANT:-default} variant), commit ${commit:0:12}, $cores cores, nice $nice_level:"
-printf '%-8s %9s %9s %10s %11s %11s %13s  %s\n' command packages download installed install build tests "tests passed"
-for part in play check; do
-    [ -f "$dir/results/$part.env" ] || continue
-    (
-        summary_build="" summary_asan="" tests_seconds="" build_seconds=""
-        # shellcheck disable=SC1090
-        . "$dir/results/$part.env"
-        tests="-"
-        [ -n "$tests_seconds" ] && tests=$(minutes "$tests_seconds")
-        passed="-"
-        if [ "$part" = check ]; then
-            passed="build: ${summary_build:-none}; build-asan: ${summary_asan:-none}"
-        fi
-        printf '%-8s %9s %6s MB %7s MB %11s %11s %13s  %s\n' "./$part" "$packages" "$(mb "$download_bytes")" \
-            "$(mb "$installed_bytes")" "$(minutes "$install_seconds")" "$(minutes "$build_seconds")" "$tests" "$passed"
-    )
-done
-echo "(the README's figures: ./play 227 packages, 159 MB, 644 MB; ./check 908, 561 MB, 2721 MB)"
-echo "logs and figures: $dir/logs, $dir/results"
