@@ -32,8 +32,11 @@ int quiet_fills;           // the device's own
 // the game never waits for it, whatever it does.
 pthread_t keeper;
 bool keeping;  // the game's: the keeper has started and not been let go
-std::mutex keep_lock;
-std::condition_variable keep_wake;
+// Never destroyed: a program that ends (a failed test's, say) while the
+// keeper still waits would otherwise wait for ever in the condition's
+// destructor among the exit handlers.
+std::mutex& keep_lock = *new std::mutex;
+std::condition_variable& keep_wake = *new std::condition_variable;
 bool quiet;    // the device has played a second of silence
 bool resting;  // closed: for the silence, or not open yet
 bool sounded;  // the speaker has changed since the device rested
