@@ -382,7 +382,7 @@ EOF
             t_build=$(now)
             say "./play: the install is over, the build begins"
         fi
-        screen=$(tm capture-pane -p 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+        screen=$(tm capture-pane -p 2>/dev/null | tr '\n' ' ' | tr -s ' ') || screen=""
         if [[ $screen == *"Would you like to:"* ]]; then
             t_title=$(now)
         elif [ -s "$dir/logs/play.status" ] || [ $SECONDS -ge $deadline ]; then
