@@ -32,6 +32,7 @@ int64_t lag;
 // Further off than this (the start, a stall) and the device catches up at once.
 int64_t max_skew;
 std::atomic<bool> muted;  // set by the player at any time, read by the device's fill
+std::atomic<bool> held;   // the game is paused
 std::mutex pending_lock;
 std::vector<Change> pending;         // from the game, not yet rendered
 int64_t held_until = LLONG_MIN / 2;  // end of the last step, in cycles
@@ -162,9 +163,11 @@ void timeline_fill(int16_t* out, size_t samples) {
     bool first_fill = position == FAR_OFF;
     follow_the_clock();
     render_due(out, take_due(first_fill, static_cast<int64_t>(samples)));
-    if (muted) std::fill(out, out + samples, int16_t{0});
+    if (muted || held) std::fill(out, out + samples, int16_t{0});
 }
 
 void timeline_mute(bool on) { muted = on; }
+
+void timeline_hold(bool on) { held = on; }
 
 bool timeline_muted() { return muted; }

@@ -30,3 +30,6 @@ void timeline_fill(int16_t* out, size_t n);
 // Muted, the device plays silence; the game's sounds keep their timing.
 void timeline_mute(bool muted);
 bool timeline_muted();
+// Held, as while the game is paused, the device plays silence too, whatever
+// the player's choice.
+void timeline_hold(bool on);

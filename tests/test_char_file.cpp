@@ -24,7 +24,7 @@
 #include "game/char_file.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "platform/screen_text.h"
 #include "tests/transcript.h"
 

@@ -19,7 +19,7 @@
 #include "game/chronicle.h"
 #include "game/commands.h"
 #include "game/damage.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "dungeon_fixture.h"
 #include "game/char_file.h"
 #include "game/commands.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 
 namespace {
 // Stores and deaths write the chronicle in the folder played in.

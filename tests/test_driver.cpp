@@ -18,9 +18,10 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/dumps.h"
+#include "platform/state_text.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "platform/screen_text.h"
 #include "png_image.h"
 #include "transcript.h"
@@ -65,7 +66,7 @@ TEST(Driver, ToolReportsBadScriptsAndOptions) {
     };
     const Case cases[] = {
         {"printf 'screen\\nkey nope\\n' | " + tool, 2, "dungeon_script: line 2: cannot read \"key nope\""},
-        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script"},
+        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script"},
         {tool + " --colours </dev/null", 2, "usage:"},
         {"printf 'key e\\n' | " + tool, 0, ""},
         {"printf 'key e\\n' | " + tool + " --colour", 0, ""},

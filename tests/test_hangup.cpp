@@ -13,7 +13,7 @@
 #include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

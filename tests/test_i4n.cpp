@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "png_image.h"
 #include "tools/picture_source.h"
 

@@ -19,7 +19,7 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/png_file.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "png_image.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "platform/screen_text.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "game/state.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 #include "tests/transcript.h"
 
 // The games end in deaths, whose chronicle lands in the folder played in.

@@ -3,7 +3,7 @@
 // or with --colour the colour build's, drawn into a headless 320 x 200 bitmap
 // (picture files are read from the current directory, as the game reads them).
 //
-//   dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script
+//   dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script
 //
 // The script comes on standard input, one command a line; a word and its
 // argument are separated by exactly one blank, and nothing may follow:
@@ -88,6 +88,18 @@
 //
 // --wav FILE writes what the speaker played during the run, from its start to
 // its end on the virtual clock, as a mono 16-bit PCM WAV file.
+//
+// A recording of a game played in the terminal, the window or the page
+// (their recordings folder) is a script too: its first line says so. It
+// replays with the build's logic it names, in a folder of its own where the
+// character files it read are put back as the game reads them, and the
+// game is checked against the recording at every key and at its end. Its
+// output is the last screen and the state, as screen and state print them;
+// --keep-files DIR copies the character files the game left to DIR. The
+// status is 0 when the replay agreed to its end, 1 when it stopped agreeing
+// or the recording was cut short (said on standard error, with where), 2 for
+// a recording refused (not one, another build's, changed since it was made,
+// made with other pictures: give --pictures the folder it was played with).
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -105,8 +117,10 @@ int main(int argc, char** argv) {
             options.pictures = argv[++i];
         } else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             options.wav = argv[++i];
+        } else if (std::strcmp(argv[i], "--keep-files") == 0 && i + 1 < argc) {
+            options.keep_files = std::filesystem::absolute(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] < script\n");
+            std::fprintf(stderr, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script\n");
             return 2;
         }
     }

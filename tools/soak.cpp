@@ -59,7 +59,7 @@
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -89,7 +89,7 @@ bool write_script(const std::string& file, const RandomKeys& keys) {
 // The game being played, for the checks and the messages.
 struct Watch {
     const RandomKeys* keys = nullptr;
-    int64_t last_tick = 0;  // headless.ticks when the last key was read
+    int64_t last_tick = 0;  // clock_ticks(headless.clock) when the last key was read
     int64_t writes = 0, calls = 0;
     std::string failure;
 };
@@ -110,8 +110,8 @@ struct SoakFailure {};
 
 void check_progress() {
     int64_t polls = headless.next < watch.keys->events.size() ? watch.keys->events[headless.next].polls : 0;
-    if (headless.ticks - watch.last_tick > polls / 100 + 1 + MAX_WAIT_TICKS)
-        fail("no key read for " + std::to_string(headless.ticks - watch.last_tick) + " ticks");
+    if (clock_ticks(headless.clock) - watch.last_tick > polls / 100 + 1 + MAX_WAIT_TICKS)
+        fail("no key read for " + std::to_string(clock_ticks(headless.clock) - watch.last_tick) + " ticks");
     if (++watch.calls > MAX_CALLS) fail("no key read in " + std::to_string(MAX_CALLS) + " console calls");
 }
 
@@ -205,7 +205,7 @@ bool watched_take_key(RawKey* key) {
         commands_read++;
     }
     bool taken = headless_backend.take_key(key);
-    watch.last_tick = headless.ticks;
+    watch.last_tick = clock_ticks(headless.clock);
     watch.writes = watch.calls = 0;
     keys_read = keys_read + 1;
     return taken;

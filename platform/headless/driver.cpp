@@ -1,6 +1,7 @@
 #include "platform/headless/driver.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "console/backend.h"
@@ -11,6 +12,10 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/wav.h"
 #include "platform/pc_keys.h"
+#include "platform/recording.h"
+#include "platform/scratch_dir.h"
+#include "platform/screen_text.h"
+#include "platform/state_text.h"
 
 namespace {
 [[noreturn]] void end_run() { throw RunEnded{}; }
@@ -80,9 +85,62 @@ bool headless_begin(const std::string& text, bool colour) {
     return true;
 }
 
-DriverResult run_script(std::istream& script, const DriverOptions& options) {
+// A recording replays in a folder of its own, with the character files it
+// read put in place as the game reads them; the files it leaves are copied
+// to `keep_files`, if named.
+static bool replay_recording(std::istream& script, const DriverOptions& options, DriverResult* result) {
+    Recording r;
+    if (!read_recording(script, &r, &result->error)) return false;
+    ScratchDir scratch("replay");
+    if (scratch.dir.empty()) {
+        result->error = "cannot make a folder to replay in";
+        return false;
+    }
+    const char* pictures = options.pictures.empty() ? nullptr : options.pictures.c_str();
+    if (r.colour && pictures_digest(pictures) != r.pictures) {
+        result->error = "the recording was made with other pictures than these";
+        return false;
+    }
+    headless.events = std::move(r.events);
+    replay_files(std::move(r.files));
+    start_fresh(r.colour);
+    picture_folder = pictures;
+    load_files = [](const char* file) {
+        if (!replay_file(file) && headless.error.empty())
+            headless.error = std::string("the game stops agreeing with the recording: it reads ") + file;
+    };
+    run_to_end(game_main);
+    load_files = nullptr;
+    result->output = screen_text() + "--\n" + state_text() + "--\n";
+    if (headless.error.empty()) {
+        if (!r.ended) headless.error = "the recording is cut short after key " + std::to_string(headless.keys_taken);
+        else headless.error = replay_end_disagreement(r, headless.clock);
+    }
+    if (!options.keep_files.empty()) {
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator(".", failed))
+            if (entry.path().extension() == ".plr")
+                std::filesystem::copy_file(entry.path(), options.keep_files / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing, failed);
+    }
+    return true;
+}
+
+DriverResult run_script(std::istream& in, const DriverOptions& options) {
     DriverResult result{0, "", ""};
     headless = Headless{};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream script(text);
+    if (text.rfind(std::string(RECORDING_FIRST_LINE) + "\n", 0) == 0) {
+        if (!replay_recording(script, options, &result)) result.status = 2;
+        else if (!headless.error.empty()) result.status = 1;
+        result.error = result.error.empty() ? headless.error : result.error;
+        if (!options.wav.empty() && !write_speaker_wav(options.wav, headless.speaker, headless_clock())) {
+            result.status = 2;
+            result.error = "cannot write " + options.wav;
+        }
+        return result;
+    }
     if (!parse_script(script, options.colour, &headless.events, &result.error)) {
         result.status = 2;
         return result;

@@ -1,6 +1,7 @@
 // Runs the whole game on the headless back end from a script of keys and
 // dumps (see tools/dungeon_script.cpp for the format).
 #pragma once
+#include <filesystem>
 #include <istream>
 #include <string>
 #include <vector>
@@ -10,10 +11,16 @@ struct DriverOptions {
     std::string wav;         // file for the sound of the whole run, if not empty
     bool colour = false;     // the colour build's logic, on the headless bitmap
     std::string pictures{};  // folder of the built-in pictures, if not empty
+    // A recording's replay: the folder its character files are copied to at the end.
+    std::filesystem::path keep_files{};
 };
 
+// A script whose first line is a recording's (platform/recording.h) replays
+// that recording: the build it names, in a folder of its own, checked at
+// every key and at its end against the game as it was played.
 struct DriverResult {
-    int status;          // 0 when the run went to its end, 2 for a bad script
+    int status;          // 0 when the run went to its end, 2 for a bad script or recording, 1 for a
+                         // replay that stopped agreeing with its recording or was cut short
     std::string output;  // what the script's dumps printed
     std::string error;
 };

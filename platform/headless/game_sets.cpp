@@ -7,7 +7,7 @@
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
-#include "platform/headless/scratch_dir.h"
+#include "platform/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

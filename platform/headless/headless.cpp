@@ -1,10 +1,13 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "console/host.h"
 #include "platform/headless/dumps.h"
+#include "platform/state_text.h"
 #include "platform/headless/png_file.h"
+#include "platform/recording.h"
 #include "platform/screen_text.h"
 
 Headless headless;
@@ -29,15 +32,17 @@ static void run_dumps() {
     }
 }
 
-int64_t headless_clock() {
-    return (headless.ticks * POLLS_PER_TICK + headless.polls_in_tick) * CLOCK_UNITS_PER_POLL + headless.in_poll;
-}
+static void empty_poll() { headless.clock += CLOCK_UNITS_PER_POLL; }
 
-static void empty_poll() {
-    if (++headless.polls_in_tick == POLLS_PER_TICK) {
-        headless.polls_in_tick = 0;
-        headless.ticks++;
-    }
+// A hang-up the script or recording holds, where the game is now.
+static void hangup_if_due(ScriptEvent::Kind site) {
+    if (headless.next >= headless.events.size()) return;
+    const ScriptEvent& e = headless.events[headless.next];
+    // A script's hang-up in a pause comes in the first pause.
+    int64_t clock = e.clock < 0 ? INT64_MAX : headless.clock;
+    if (!hangup_due(e, site, clock)) return;
+    headless.next++;
+    devices_hangup();
 }
 
 static bool key_waiting() {
@@ -49,15 +54,15 @@ static bool key_waiting() {
     if (keys_being_discarded()) {
         size_t k = headless.next;
         while (k < headless.events.size() && is_dump(headless.events[k].kind)) k++;
-        if (k < headless.events.size() && headless.events[k].kind == ScriptEvent::KEY) {
+        if (k < headless.events.size() && (headless.events[k].kind == ScriptEvent::KEY || is_hangup(headless.events[k].kind))) {
             ScriptEvent& e = headless.events[k];
-            if (e.polls == 0) {
+            if (e.polls == 0 && e.kind == ScriptEvent::KEY) {
                 auto at = headless.events.begin();
                 std::rotate(at + static_cast<std::ptrdiff_t>(headless.next), at + static_cast<std::ptrdiff_t>(k),
                             at + static_cast<std::ptrdiff_t>(k) + 1);
                 return true;
             }
-            e.polls--;
+            if (e.polls > 0) e.polls--;
         }
         empty_poll();
         return false;
@@ -66,10 +71,7 @@ static bool key_waiting() {
     // A key that will never come: the run is over.
     if (headless.next == headless.events.size()) devices_shutdown();
     ScriptEvent& e = headless.events[headless.next];
-    if (e.kind == ScriptEvent::HANGUP || e.kind == ScriptEvent::HANGUP_IN_PAUSE) {
-        headless.next++;
-        devices_hangup();
-    }
+    hangup_if_due(ScriptEvent::HANGUP);
     if (e.polls > 0) {
         e.polls--;
         empty_poll();
@@ -80,33 +82,34 @@ static bool key_waiting() {
 
 static bool take_key(RawKey* key) {
     if (!key_waiting()) return false;
-    *key = headless.events[headless.next++].key;
+    const ScriptEvent& e = headless.events[headless.next];
+    if (std::string why = replay_disagreement(e, headless.clock, ++headless.keys_taken); !why.empty()) {
+        headless.error = why;
+        devices_shutdown();
+    }
+    *key = e.key;
+    headless.next++;
     return true;
 }
 
 static void present() {}
-static int64_t ticks() { return headless.ticks; }
-static int64_t idle(int64_t) { return 0; }  // the poll itself has moved the clock
+static int64_t ticks() { return clock_ticks(headless.clock); }
+// The poll itself has moved the clock.
+static int64_t idle(int64_t) {
+    hangup_if_due(ScriptEvent::HANGUP_IN_WAIT);
+    return 0;
+}
 
 static void sleep_until(int64_t tick) {
-    if (headless.next < headless.events.size() && headless.events[headless.next].kind == ScriptEvent::HANGUP_IN_PAUSE) {
-        headless.next++;
-        devices_hangup();
-    }
-    if (tick > headless.ticks) {
-        headless.ticks = tick;
-        headless.polls_in_tick = 0;
-        headless.in_poll = 0;
-    }
+    headless.clock = clock_after_sleep(headless.clock, tick);
+    hangup_if_due(ScriptEvent::HANGUP_IN_PAUSE);
 }
 
 static void speaker(uint32_t divisor, bool on) { headless.speaker.push_back({headless_clock(), divisor, on}); }
 
 static void pass_cycles(int64_t cycles) {
-    int64_t now = headless_clock() + cycles * CLOCK_UNITS_PER_CYCLE;
-    headless.ticks = now / CLOCK_UNITS_PER_TICK;
-    headless.polls_in_tick = now % CLOCK_UNITS_PER_TICK / CLOCK_UNITS_PER_POLL;
-    headless.in_poll = now % CLOCK_UNITS_PER_POLL;
+    headless.clock += cycles * CLOCK_UNITS_PER_CYCLE;
+    hangup_if_due(ScriptEvent::HANGUP_IN_PAUSE);
 }
 
 static void wrote(int code) {

@@ -116,11 +116,31 @@ void draw_panel() {
     }
 }
 
+// The host's own line ("paused"): on the panel's last row, else on the row
+// below the screen; where there is neither, the screen alone.
+std::string note_text;
+
+void draw_note() {
+    int row = panel_shown() ? LINES - 1 : top() + SCREEN_ROWS;
+    int col = panel_shown() ? PANEL_LEFT : left();
+    if (row >= LINES || note_text.empty()) return;
+    move(row, col);
+    clrtoeol();
+    attron(A_REVERSE);
+    mvaddnstr(row, col, note_text.c_str(), COLS - col);
+    attroff(A_REVERSE);
+}
+
 void present() {
     if (too_small()) return;
     for (int r = 0; r < SCREEN_ROWS; r++)
         for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen_cell(r, c));
     draw_panel();
+    if (!panel_shown() && top() + SCREEN_ROWS < LINES) {
+        move(top() + SCREEN_ROWS, 0);
+        clrtoeol();
+    }
+    draw_note();
     int row, col;
     screen_cursor(&row, &col);
     if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) move(top() + row, left() + col);
@@ -169,6 +189,33 @@ void wait_for_room() {
 }
 
 void push_scan(int scan) { queue_key({0, static_cast<uint8_t>(scan)}); }
+
+void note(const char* text) {
+    note_text = text;
+    present();
+}
+
+bool suspend_wanted;  // Ctrl-Z: the pause that begins takes the game to the shell
+
+// The game stops, its clock with it, and the shell has the terminal as it
+// was; `fg` brings the game back redrawn, still paused until a key.
+void suspend() {
+    suspend_wanted = false;
+    endwin();
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    kill(0, SIGTSTP);
+    // Back: the terminal's settings may have changed meanwhile.
+    tcgetattr(STDIN_FILENO, &saved_termios);
+    reset_prog_mode();
+    if (too_small()) wait_for_room();
+    clearok(curscr, TRUE);
+    present();
+}
+
+void paused_note(const char* text) {
+    if (suspend_wanted && std::strcmp(text, "paused") == 0) suspend();
+    note(text);
+}
 
 void take_input(int c);
 
@@ -231,6 +278,15 @@ void take_input(int c) {
         case '\n': queue_key(PC_ENTER); return;
         case 27: after_escape(); return;
         case 3: ctrl_c_typed(); return;
+        case 26:
+            // Ctrl-Z pauses the game, then stops it; in a pause it stops it again.
+            if (game_paused()) {
+                suspend();
+            } else {
+                suspend_wanted = true;
+                pause_game();
+            }
+            return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
@@ -332,7 +388,7 @@ bool terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    realtime_start(wait_for_input, pump);
+    realtime_start(wait_for_input, pump, paused_note);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;

@@ -35,6 +35,7 @@ EM_JS(void, page_line_added, (const char* file, const char* text), {
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
 EM_JS(void, page_ended, (), { Module.karth.ended(); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
+EM_JS(void, page_note, (const char* text), { Module.karth.note(UTF8ToString(text)); });
 EM_JS(bool, page_gone, (), { return Module.karth.gone; });
 EM_JS(int, page_map_rows, (), { return Module.karth.map_rows(); });
 EM_JS(void, page_panel, (const char* keys, const char* told, const char* added, const char* map), {
@@ -143,6 +144,10 @@ constexpr NamedKey NAMED_KEYS[] = {
 bool key_down(const EmscriptenKeyboardEvent& k) {
     bool shift = k.shiftKey, ctrl = k.ctrlKey, alt = k.altKey;
     bool one_character = k.key[0] != '\0' && k.key[1] == '\0';
+    if (std::strcmp(k.key, "Pause") == 0) {
+        pause_game();
+        return true;
+    }
     if ((std::strcmp(k.key, "Enter") == 0 && alt) || (std::strcmp(k.code, "F11") == 0 && !(shift || ctrl || alt))) {
         page_full_screen();
         return true;
@@ -216,11 +221,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int ch, int scan) {
     page_woken();
 }
 
+// The page's Pause button: the game waits until the next key or tap.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pause() {
+    pause_game();
+    page_woken();
+}
+
 void web_start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, on_key_down);
     save_files = page_keep_file;
     load_files = page_fetch_file;
     line_added = page_line_added;
-    realtime_start(wait_for_input, pump);
+    realtime_start(wait_for_input, pump, page_note);
     backend = &page_backend;
 }

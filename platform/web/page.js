@@ -449,6 +449,11 @@ Module.karth = (function () {
             if (ms < SHORTEST_TIMER_MS) messages.port2.postMessage(0);
             else timer = setTimeout(wake, Math.ceil(ms));
         },
+        // The page's own line ("paused"), in the status line.
+        note(text) {
+            say(text);
+            document.getElementById('pause').setAttribute('aria-pressed', text === 'paused' ? 'true' : 'false');
+        },
         // A key came: the game wakes as soon as the key's event is done.
         woken() {
             if (sleeping) queueMicrotask(wake);
@@ -556,6 +561,7 @@ Module.karth = (function () {
     document.getElementById('download').addEventListener('click', download);
     document.getElementById('delete').addEventListener('click', delete_stored);
     document.getElementById('sound').addEventListener('click', toggle_sound);
+    document.getElementById('pause').addEventListener('click', () => Module._web_pause());
     const help = document.getElementById('help');
     help.open = localStorage.getItem(HELP_FOLDED) === null;
     help.addEventListener('toggle', () => {

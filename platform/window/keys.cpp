@@ -57,6 +57,8 @@ WindowSwitch key_down(const SDL_Keysym& k, bool repeat) {
     // F12 is no key of the game's: it turns the sound off and on.
     if (k.scancode == SDL_SCANCODE_F12 && !(shift || ctrl || alt))
         return repeat ? WindowSwitch::NONE : WindowSwitch::SOUND;
+    // Pause stops the game until the next key.
+    if (k.scancode == SDL_SCANCODE_PAUSE) return repeat ? WindowSwitch::NONE : WindowSwitch::PAUSE;
     // Ctrl+Tab shows and hides the side panel: the game never sees it, as
     // Ctrl gives it only with letters.
     if (k.scancode == SDL_SCANCODE_TAB && ctrl && !alt) return repeat ? WindowSwitch::NONE : WindowSwitch::PANEL;

@@ -4,7 +4,7 @@
 #pragma once
 #include <SDL.h>
 
-enum class WindowSwitch { NONE, FULL_SCREEN, SOUND, PANEL };
+enum class WindowSwitch { NONE, FULL_SCREEN, SOUND, PANEL, PAUSE };
 
 // A key pressed (`repeat` when it is held): its key queued, or the switch
 // the window is to act on.

@@ -12,12 +12,24 @@
 namespace {
 std::vector<std::string> drawn;  // the lines as the window shows them
 std::vector<uint32_t> pixels;    // one row of cells being made
+std::string note;
+bool note_changed;
 }  // namespace
+
+void side_panel_note(const char* text) {
+    note = text;
+    note_changed = true;
+}
 
 void draw_side_panel(SDL_Window* window, SDL_Surface* s, const WindowLayout& layout, bool all) {
     if (!layout.panel) return;
-    if (!frame_panel_changed() && !all) return;
-    const std::vector<std::string>& lines = panel_lines(layout.panel_cols, layout.panel_rows);
+    if (!frame_panel_changed() && !all && !note_changed) return;
+    note_changed = false;
+    std::vector<std::string> lines = panel_lines(layout.panel_cols, layout.panel_rows);
+    if (!note.empty() && layout.panel_rows > 0) {
+        lines.resize(static_cast<size_t>(layout.panel_rows));
+        lines.back() = note.substr(0, static_cast<size_t>(layout.panel_cols));
+    }
     int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
     pixels.resize(static_cast<size_t>(width * cell));
     std::vector<SDL_Rect> rows;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "console/backend.h"
@@ -89,8 +90,18 @@ void act(WindowSwitch what) {
             panel_shown = !panel_shown;
             redraw();
             break;
+        case WindowSwitch::PAUSE: pause_game(); break;
         case WindowSwitch::NONE: break;
     }
+}
+
+// The host's own line ("paused"), in the window's title and on the panel.
+void note(const char* text) {
+    std::string title = *text ? std::string("Karthmoor: ") + text : std::string("Karthmoor");
+    SDL_SetWindowTitle(window, title.c_str());
+    side_panel_note(text);
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s) draw_side_panel(window, s, layout, false);
 }
 
 void take_event(const SDL_Event& e) {
@@ -102,6 +113,8 @@ void take_event(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw();
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window);
+            // A minimised window waits for its player.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !game_paused()) pause_game();
             break;
         default: break;
     }
@@ -214,7 +227,7 @@ bool window_start() {
     SDL_StartTextInput();
     redraw();
     std::thread(take_quit_signals).detach();
-    realtime_start(wait_for_input, pump);
+    realtime_start(wait_for_input, pump, note);
     backend = &window_backend;
     return true;
 }
