@@ -358,6 +358,8 @@ std::string replay_end_disagreement(const Recording& r, int64_t clock) {
     if (r.end_clock < 0) return "";
     if (clock != r.end_clock || state_check() != r.end_check)
         return "the game ends otherwise than the recording: " +
-               std::string(clock != r.end_clock ? "its clock differs" : "its state differs");
+               (clock != r.end_clock ? "its clock is " + std::to_string(clock) + ", the recording's " +
+                                           std::to_string(r.end_clock)
+                                     : std::string("its state differs"));
     return "";
 }

@@ -1,9 +1,12 @@
 // The monochrome build, in a terminal.
 #include <string>
+#include <utility>
 
 #include "console/host.h"
 #include "game/main_loop.h"
 #include "platform/terminal/terminal.h"
+#include "platform/realtime/realtime.h"
+#include "platform/recording.h"
 #include "programs/start_up.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +17,19 @@ int main(int argc, char** argv) {
         "starts the game in your data folder. --mute plays without sound.\n"
         "Keys and files: dungeon_bw(6).\n" +
         (guide.empty() ? std::string() : "How to play: " + guide + "\n");
-    int status = program_options(argc, argv, "dungeon_bw", help.c_str());
+    std::string replay;
+    int status = program_options(argc, argv, "dungeon_bw", help.c_str(), &replay);
     if (status >= 0) return status;
+    // A recording of the colour build replays with its logic and its
+    // pictures, the terminal showing its text.
+    static const std::string pictures = picture_set_folder();
+    picture_folder = pictures.c_str();
+    Recording recording;
+    if (!replay.empty() && !replay_ready(replay, false, "dungeon_bw", &recording)) return 1;
     if (!terminal_start()) return 1;
-    select_build(false);
+    bool colour = !replay.empty() && recording.colour;
+    if (replay.empty()) realtime_record(false);
+    else realtime_replay(std::move(recording));
+    select_build(colour);
     game_main();
 }

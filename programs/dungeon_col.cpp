@@ -1,9 +1,12 @@
 // The colour build, in a window of the desktop.
 #include <string>
+#include <utility>
 
 #include "console/host.h"
 #include "game/main_loop.h"
 #include "platform/window/window.h"
+#include "platform/realtime/realtime.h"
+#include "platform/recording.h"
 #include "programs/start_up.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +21,15 @@ int main(int argc, char** argv) {
         (guide.empty() ? std::string() : "How to play: " + guide + "\n") +
         "Pictures: those in the current directory, then the set in " +
         (pictures.empty() ? std::string("(none found)") : pictures) + "\n";
-    int status = program_options(argc, argv, "dungeon_col", help.c_str());
+    std::string replay;
+    int status = program_options(argc, argv, "dungeon_col", help.c_str(), &replay);
     if (status >= 0) return status;
     picture_folder = pictures.c_str();
+    Recording recording;
+    if (!replay.empty() && !replay_ready(replay, true, "dungeon_col", &recording)) return 1;
     if (!window_start()) return 1;
+    if (replay.empty()) realtime_record(true);
+    else realtime_replay(std::move(recording));
     select_build(true);
     game_main();
 }

@@ -9,13 +9,23 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <fstream>
+#include <memory>
+
+#include "console/host.h"
 #include "game/chronicle.h"
+#include "platform/recording.h"
+#include "platform/scratch_dir.h"
 #include "platform/speaker_timeline.h"
 
-int program_options(int argc, char** argv, const char* name, const char* help) {
-    static const char usage[] = "usage: %s [--mute | --chronicle | --help | --version]\n";
+int program_options(int argc, char** argv, const char* name, const char* help, std::string* replay) {
+    static const char usage[] = "usage: %s [--mute | --replay FILE | --chronicle | --help | --version]\n";
     chronicle_name_build(name);
     if (argc < 2) return -1;
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+        *replay = argv[2];
+        return -1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--mute") == 0) {
         timeline_mute(true);
         return -1;
@@ -63,3 +73,26 @@ std::string beside_program(std::initializer_list<const char*> paths, mode_t type
 std::string picture_set_folder() { return beside_program({KARTH_PICTURES_FROM_BIN, "pictures"}, S_IFDIR); }
 
 std::string guide_file() { return beside_program({KARTH_GUIDE_FROM_BIN}, S_IFREG); }
+
+bool replay_ready(const std::string& file, bool window, const char* name, Recording* r) {
+    std::ifstream in(file, std::ios::binary);
+    std::string why;
+    if (!in) why = "cannot read it";
+    else if (!read_recording(in, r, &why)) {
+    } else if (window && !r->colour) {
+        why = "a recording of the monochrome build, which has no picture to show: dungeon_bw --replay plays it";
+    }
+    const bool colour = r->colour;
+    // The replay plays in a folder of its own, gone when it ends, and sees
+    // only the set's pictures there, as a recording played elsewhere would.
+    static std::unique_ptr<ScratchDir> folder;
+    if (why.empty()) {
+        folder = std::make_unique<ScratchDir>("replay");
+        if (folder->dir.empty()) why = "cannot make a folder to replay it in";
+        else if (colour && pictures_digest(picture_folder) != r->pictures)
+            why = "it was made with other pictures than the set here";
+    }
+    if (why.empty()) return true;
+    std::fprintf(stderr, "%s: %s: %s\n", name, file.c_str(), why.c_str());
+    return false;
+}
