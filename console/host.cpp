@@ -12,6 +12,8 @@
 
 int32_t ticks_counted() { return tick_count; }
 
+bool colour_build_selected() { return colour_build; }
+
 bool keys_being_discarded() { return discarding_keys; }
 
 ScreenCell screen_cell(int row, int col) { return screen.cells[row][col]; }

@@ -11,6 +11,7 @@
 // The colour build (the bitmap, its glyphs and the pictures) or the
 // monochrome one (the text screen alone), chosen before the devices start.
 void select_build(bool colour);
+bool colour_build_selected();
 
 // Starts the console afresh for a game: a blank screen and panel, the clock
 // counting from 0, the pictures that stay loaded.

@@ -94,5 +94,5 @@ uint32_t state_check() {
     std::string state = state_text(), screen = screen_text();
     uint32_t h = check_of(CHECK_START, state.data(), state.size());
     h = check_of(h, screen.data(), screen.size());
-    return check_of(h, bitmap_image(), VIDEO_BYTES);
+    return colour_build_selected() ? check_of(h, bitmap_image(), VIDEO_BYTES) : h;
 }

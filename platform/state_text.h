@@ -8,7 +8,7 @@
 
 // The state record's fields and the console's tick count, one a line.
 std::string state_text();
-// The state, the text screen and the bitmap, in 32 bits.
+// The state, the text screen and, in the colour build, the bitmap, in 32 bits.
 uint32_t state_check();
 // FNV-1a, 32 bits, from CHECK_START: enough to tell two games apart, not
 // to keep a secret.
