@@ -148,7 +148,9 @@ TEST(Speaker, RefusesOtherVoicesAndValuesAndTurnsValuesIntoDivisors) {
 }
 
 TEST(Tunes, TitleTuneKeepsItsNoteLengthsFadesOutAndRestsEightTicks) {
-    DriverResult r = run_script_text("polls 120000\nkey e\n");
+    DriverOptions keep;
+    keep.speaker = true;
+    DriverResult r = run_script_text("polls 120000\nkey e\n", keep);
     ASSERT_EQ(r.status, 0);
     const std::vector<SpeakerChange>& sp = headless.speaker;
     // Each playing goes: tone 0, off, on, the 34 notes, levels 8 to 14 on, 15 off, off.
@@ -189,7 +191,9 @@ TEST(Tunes, TitleTuneKeepsItsNoteLengthsFadesOutAndRestsEightTicks) {
 }
 
 TEST(Tunes, AKeyStopsTheTitleTuneAtOnceAndIsTheMenuChoice) {
-    DriverResult r = run_script_text("polls 2000\nkey r\nscreen\n");
+    DriverOptions keep;
+    keep.speaker = true;
+    DriverResult r = run_script_text("polls 2000\nkey r\nscreen\n", keep);
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("your name?"), std::string::npos) << r.output;
     const std::vector<SpeakerChange>& sp = headless.speaker;

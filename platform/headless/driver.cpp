@@ -80,6 +80,7 @@ bool headless_begin(const std::string& text, bool colour) {
     std::string error;
     if (!parse_script(in, colour, &headless.events, &error)) return false;
     start_fresh(colour);
+    headless.keep_speaker = true;
     install_game_hooks();
     devices_start();
     return true;
@@ -129,6 +130,7 @@ static bool replay_recording(std::istream& script, const DriverOptions& options,
 DriverResult run_script(std::istream& in, const DriverOptions& options) {
     DriverResult result{0, "", ""};
     headless = Headless{};
+    headless.keep_speaker = options.speaker || !options.wav.empty();
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream script(text);
     if (text.rfind(std::string(RECORDING_FIRST_LINE) + "\n", 0) == 0) {

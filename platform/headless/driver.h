@@ -13,6 +13,7 @@ struct DriverOptions {
     std::string pictures{};  // folder of the built-in pictures, if not empty
     // A recording's replay: the folder its character files are copied to at the end.
     std::filesystem::path keep_files{};
+    bool speaker = false;  // keeps every speaker change in headless.speaker, as a WAV does
 };
 
 // A script whose first line is a recording's (platform/recording.h) replays

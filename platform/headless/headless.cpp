@@ -105,7 +105,9 @@ static void sleep_until(int64_t tick) {
     hangup_if_due(ScriptEvent::HANGUP_IN_PAUSE);
 }
 
-static void speaker(uint32_t divisor, bool on) { headless.speaker.push_back({headless_clock(), divisor, on}); }
+static void speaker(uint32_t divisor, bool on) {
+    if (headless.keep_speaker) headless.speaker.push_back({headless_clock(), divisor, on});
+}
 
 static void pass_cycles(int64_t cycles) {
     headless.clock += cycles * CLOCK_UNITS_PER_CYCLE;

@@ -25,6 +25,9 @@ struct Headless {
     std::string output;          // what `screen` and `state` print
     std::string error;           // a bitmap dump that could not be written
     FILE* transcript = nullptr;
+    // Every speaker change, kept only when asked for (a WAV to write, a test
+    // of the sound): a long game makes millions.
+    bool keep_speaker = false;
     std::vector<SpeakerChange> speaker;
 };
 
