@@ -112,6 +112,7 @@ static bool replay_recording(std::istream& script, const DriverOptions& options,
     };
     run_to_end(game_main);
     load_files = nullptr;
+    picture_folder = nullptr;  // the options' folder goes with them
     result->output = screen_text() + "--\n" + state_text() + "--\n";
     if (headless.error.empty()) {
         if (!r.ended) headless.error = "the recording is cut short after key " + std::to_string(headless.keys_taken);
@@ -158,6 +159,7 @@ DriverResult run_script(std::istream& in, const DriverOptions& options) {
     start_fresh(options.colour);
     if (!options.pictures.empty()) picture_folder = options.pictures.c_str();
     run_to_end(game_main);
+    picture_folder = nullptr;
     if (headless.transcript) std::fclose(headless.transcript);
     headless.transcript = nullptr;
     result.output = std::move(headless.output);
