@@ -23,11 +23,12 @@
 //   - the game's picture handles are negative (no picture) or name a filled
 //     slot.
 //
-//   dungeon_soak [--seed S] [--games N | --seconds T] [--keys K] [--colour DIR]
+//   dungeon_soak [--seed S] [--from F] [--games N | --seconds T] [--keys K] [--colour DIR]
 //   dungeon_soak --seed S --game G [--keys K] [--colour DIR] [--script FILE]
 //
-// The first form plays games 0, 1, 2, ... (N games, 100 by default, or for T
-// seconds) with at most K keys each (3000 by default). The second plays game
+// The first form plays games F, F + 1, F + 2, ... (from 0 unless told; N
+// games, 100 by default, or for T seconds), so that a long soak can run in
+// parts side by side, with at most K keys each (3000 by default). The second plays game
 // G alone, as the first would have played it, and with --script writes its
 // keys as a dungeon_script script (for --colour DIR, to be played by
 // dungeon_script --colour in a directory holding the pictures of DIR, where
@@ -356,7 +357,7 @@ int64_t play_game(uint64_t seed, uint64_t game, int budget) {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: dungeon_soak [--seed S] [--games N | --seconds T] [--keys K] [--colour DIR]\n"
+                 "usage: dungeon_soak [--seed S] [--from F] [--games N | --seconds T] [--keys K] [--colour DIR]\n"
                  "       dungeon_soak --seed S --game G [--keys K] [--colour DIR] [--script FILE]\n");
     std::exit(2);
 }
@@ -372,7 +373,7 @@ uint64_t number(const char* s) {
 
 int main(int argc, char** argv) {
     program = argv[0];
-    uint64_t seed = 1, games = 100, seconds = 0, budget = 3000;
+    uint64_t seed = 1, games = 100, seconds = 0, budget = 3000, first = 0;
     int64_t only = -1;
     std::string script;
     for (int i = 1; i < argc; i++) {
@@ -381,6 +382,7 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         if (a == "--seed") seed = number(v);
         else if (a == "--games") games = number(v);
+        else if (a == "--from") first = number(v);
         else if (a == "--seconds") seconds = number(v);
         else if (a == "--keys") budget = number(v);
         else if (a == "--game") only = static_cast<int64_t>(number(v));
@@ -409,7 +411,7 @@ int main(int argc, char** argv) {
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     uint64_t played = 0, total_keys = 0;
     while (seconds > 0 ? elapsed() < static_cast<double>(seconds) : played < games) {
-        int64_t read = play_game(seed, played, static_cast<int>(budget));
+        int64_t read = play_game(seed, first + played, static_cast<int>(budget));
         if (read < 0) return 1;
         total_keys += static_cast<uint64_t>(read);
         played++;
