@@ -12,8 +12,8 @@ need() {
 . "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 # The files a game left in a folder (the current one unless named), the
-# chronicle of the characters' ends aside.
-files_left() { ls -A "${1:-.}" | grep -vx chronicle.txt || true; }
+# chronicle of the characters' ends and the recordings of games aside.
+files_left() { ls -A "${1:-.}" | grep -vx -e chronicle.txt -e recordings || true; }
 # The chronicle's last line holds END (died, stored) and HOW.
 expect_chronicled() {
     local last
