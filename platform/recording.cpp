@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -88,6 +89,13 @@ bool from_hex(const std::string& text, std::string* bytes) {
             return false;
         bytes->push_back(static_cast<char>(v));
     }
+    return true;
+}
+
+// Eight hex digits, as hex_check writes them.
+bool read_check(const std::string& text, uint32_t* check) {
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+    *check = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
     return true;
 }
 
@@ -289,31 +297,32 @@ bool read_recording(std::istream& in, Recording* r, std::string* why) {
             ScriptEvent e{ScriptEvent::KEY, {}, 0};
             std::string told;
             if (!(words >> e.polls >> ch >> scan >> e.clock >> told) || ch < 0 || ch > 255 || scan < 0 ||
-                scan > 255 || e.polls < 0 || told.size() != 8)
+                scan > 255 || e.polls < 0 || !read_check(told, &e.check))
                 break;
             e.key = {static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)};
-            e.check = static_cast<uint32_t>(std::stoul(told, nullptr, 16));
             e.line = number;
             r->events.push_back(e);
         } else if (word == "hangup") {
             ScriptEvent e{ScriptEvent::HANGUP, {}, 0};
             std::string next;
             words >> next;
+            bool read = true;
             if (next == "pause") {
                 e.kind = ScriptEvent::HANGUP_IN_PAUSE;
-                if (!(words >> e.polls >> e.clock)) break;
+                read = static_cast<bool>(words >> e.polls >> e.clock);
             } else if (next == "wait") {
                 e.kind = ScriptEvent::HANGUP_IN_WAIT;
-                if (!(words >> e.polls)) break;
+                read = static_cast<bool>(words >> e.polls);
             } else {
-                e.polls = std::atoll(next.c_str());
+                std::istringstream count(next);
+                read = static_cast<bool>(count >> e.polls);
             }
+            if (!read || e.polls < 0) break;
             e.line = number;
             r->events.push_back(e);
         } else if (word == "end") {
             std::string told;
-            if (!(words >> r->end_clock >> told) || told.size() != 8) break;
-            r->end_check = static_cast<uint32_t>(std::stoul(told, nullptr, 16));
+            if (!(words >> r->end_clock >> told) || !read_check(told, &r->end_check)) break;
         } else {
             break;
         }

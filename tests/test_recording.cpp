@@ -215,4 +215,12 @@ TEST(Recording, RefusedOrStoppedSayingWhy) {
     DriverResult r = run_script_text(unsummed, {});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.error.find("stops agreeing with the recording at key 3"), std::string::npos) << r.error;
+    // Cut anywhere, even inside a line, a recording plays as far as it goes
+    // or is refused, and says so.
+    for (size_t cut = std::string(RECORDING_FIRST_LINE).size() + 1; cut < mono.recording.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        DriverResult part = run_script_text(mono.recording.substr(0, cut), {});
+        EXPECT_NE(part.status, 0);
+        EXPECT_FALSE(part.error.empty());
+    }
 }
