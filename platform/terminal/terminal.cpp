@@ -195,26 +195,69 @@ void note(const char* text) {
     present();
 }
 
-bool suspend_wanted;  // Ctrl-Z: the pause that begins takes the game to the shell
+// Ctrl-Z, or SIGTSTP sent from outside: the pause that begins takes the
+// game to the shell.
+bool suspend_wanted;
+volatile std::sig_atomic_t stop_signalled;
 
-// The game stops, its clock with it, and the shell has the terminal as it
-// was; `fg` brings the game back redrawn, still paused until a key.
+void on_stop_signal(int) { stop_signalled = 1; }
+
+void catch_stop_signal() {
+    struct sigaction stop {};
+    stop.sa_handler = on_stop_signal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// A shell with job control gives each job a process group of its own; a game
+// the terminal runs itself (`xterm -e`) has no shell to go back to, and
+// Ctrl-Z only pauses it.
+bool shell_to_go_back_to() { return getpgrp() != getsid(0); }
+
+// The whole process group stops, as Ctrl-Z stops it in a shell, with the
+// terminal as the game found it: its settings, the main screen, the cursor
+// and the keypad. The paused clock stays still while it is away; `fg` brings
+// it back redrawn, still paused until a key. A terminal closed meanwhile
+// wakes it with SIGHUP and SIGCONT, and the hang-up keeps the character as
+// at any other time.
 void suspend() {
     suspend_wanted = false;
     endwin();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);
     kill(0, SIGTSTP);
-    // Back: the terminal's settings may have changed meanwhile.
-    tcgetattr(STDIN_FILENO, &saved_termios);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    catch_stop_signal();
+    // Back: the settings the player left the terminal with are the ones the
+    // game gives back at its end, and its size may have changed.
+    if (tcgetattr(STDIN_FILENO, &saved_termios) == 0) def_shell_mode();
     reset_prog_mode();
+    keypad(stdscr, TRUE);  // endwin took the keypad out of application mode
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && is_term_resized(ws.ws_row, ws.ws_col))
+        resize_term(ws.ws_row, ws.ws_col);
     if (too_small()) wait_for_room();
+    erase();
     clearok(curscr, TRUE);
     present();
 }
 
-void paused_note(const char* text) {
-    if (suspend_wanted && std::strcmp(text, "paused") == 0) suspend();
-    note(text);
+// Ctrl-Z pauses the game and, where there is a shell, stops it; in a pause it
+// stops it again, or without a shell ends the pause as any key does.
+void stop_typed() {
+    bool can_stop = shell_to_go_back_to();
+    if (!game_paused()) {
+        suspend_wanted = can_stop;
+        pause_game();
+    } else if (can_stop) {
+        suspend();
+    } else {
+        pause_game();
+    }
 }
 
 void take_input(int c);
@@ -278,15 +321,7 @@ void take_input(int c) {
         case '\n': queue_key(PC_ENTER); return;
         case 27: after_escape(); return;
         case 3: ctrl_c_typed(); return;
-        case 26:
-            // Ctrl-Z pauses the game, then stops it; in a pause it stops it again.
-            if (game_paused()) {
-                suspend();
-            } else {
-                suspend_wanted = true;
-                pause_game();
-            }
-            return;
+        case 26: stop_typed(); return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
@@ -299,10 +334,16 @@ void take_input(int c) {
 
 void pump() {
     for (int c; (c = getch()) != ERR;) take_input(c);
+    if (stop_signalled) {
+        stop_signalled = 0;
+        stop_typed();
+    }
     check_quit(input_closed);
 }
 
+// The pause Ctrl-Z began has begun: the game goes to the shell.
 void wait_for_input(int64_t ns) {
+    if (suspend_wanted && game_paused()) suspend();
     sleep_ns(ns);
     pump();
 }
@@ -329,6 +370,8 @@ const Backend terminal_backend = realtime_backend(present, shutdown);
 void install_signals() {
     sigemptyset(&wake_signals);
     sigaddset(&wake_signals, SIGWINCH);
+    sigaddset(&wake_signals, SIGTSTP);
+    catch_stop_signal();
     install_quit_signals(&wake_signals);
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
@@ -388,7 +431,7 @@ bool terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    realtime_start(wait_for_input, pump, paused_note);
+    realtime_start(wait_for_input, pump, note);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;
