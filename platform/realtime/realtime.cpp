@@ -307,7 +307,10 @@ void realtime_replay(Recording r) {
 
 void realtime_stop() {
     if (replay.on && replay.over.empty()) {
-        std::string why = replay_end_disagreement(replay.r, game_clock);
+        // A recording without its end and sum was cut short: the game it
+        // was made of went on past it, and nothing tells an edit.
+        std::string why =
+            replay.r.ended ? replay_end_disagreement(replay.r, game_clock) : "the recording is cut short here";
         replay_over(why.empty() ? "the replay is over" : why);
     }
     if (recording) recording_end(game_clock);

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -61,6 +62,25 @@ std::string more(int n, const char* unit) {
 // "24 rows", "1 column".
 std::string count(int n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
 
+// `text` in lines of at most `width` columns, broken between words (a word
+// longer than that is cut).
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+        size_t end = std::min(text.find(' ', at), text.size());
+        std::string word = text.substr(at, std::min<size_t>(end - at, static_cast<size_t>(width)));
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = text.find_first_not_of(' ', end);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 // Says what the terminal lacks, wrapped to whatever width there is.
 void draw_too_small() {
     erase();
@@ -76,19 +96,10 @@ void draw_too_small() {
     short_of(COLS, SCREEN_COLS, "column");
     std::string text = "Karthmoor needs " + lacks + ": this terminal has " + has + ", the game needs " + needs +
                        ". Please make it bigger.";
-    int row = 0, col = 0;
-    for (const char* word = text.c_str(); *word && row < LINES;) {
-        int len = static_cast<int>(std::strcspn(word, " "));
-        if (col > 0 && col + 1 + len > COLS) {
-            row++;
-            col = 0;
-        } else if (col > 0) {
-            col++;
-        }
-        if (row < LINES) mvaddnstr(row, col, word, len < COLS ? len : COLS);
-        col += len;
-        word += len;
-        word += std::strspn(word, " ");
+    int row = 0;
+    for (const std::string& line : wrapped(text, COLS)) {
+        if (row >= LINES) break;
+        mvaddstr(row++, 0, line.c_str());
     }
     refresh();
 }
@@ -116,18 +127,22 @@ void draw_panel() {
     }
 }
 
-// The host's own line ("paused"): on the panel's last row, else on the row
-// below the screen; where there is neither, the screen alone.
+// The host's own note ("paused", how a replay ended): at the foot of the
+// panel, else on the rows below the screen, wrapped to their width; where
+// there is neither, the screen alone.
 std::string note_text;
 
 void draw_note() {
-    int row = panel_shown() ? LINES - 1 : top() + SCREEN_ROWS;
     int col = panel_shown() ? PANEL_LEFT : left();
-    if (row >= LINES || note_text.empty()) return;
-    move(row, col);
-    clrtoeol();
+    std::vector<std::string> lines = wrapped(note_text, COLS - col);
+    int row = panel_shown() ? std::max(0, LINES - static_cast<int>(lines.size())) : top() + SCREEN_ROWS;
     attron(A_REVERSE);
-    mvaddnstr(row, col, note_text.c_str(), COLS - col);
+    for (const std::string& line : lines) {
+        if (row >= LINES) break;
+        move(row, col);
+        clrtoeol();
+        mvaddstr(row++, col, line.c_str());
+    }
     attroff(A_REVERSE);
 }
 
@@ -136,9 +151,11 @@ void present() {
     for (int r = 0; r < SCREEN_ROWS; r++)
         for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen_cell(r, c));
     draw_panel();
-    if (!panel_shown() && top() + SCREEN_ROWS < LINES) {
-        move(top() + SCREEN_ROWS, 0);
-        clrtoeol();
+    if (!panel_shown()) {
+        for (int r = top() + SCREEN_ROWS; r < LINES; r++) {
+            move(r, 0);
+            clrtoeol();
+        }
     }
     draw_note();
     int row, col;

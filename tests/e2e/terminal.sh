@@ -181,6 +181,14 @@ game_screen() {
     done
 }
 
+# wait_for_note TEXT: until the side panel's column (from column 43 of the
+# pane), taken as one line, shows TEXT: the terminal's notes are wrapped to it.
+wait_for_note() { wait_until "the side panel to note \"$1\"" notes "$1"; }
+notes() {
+    local LC_ALL=C.UTF-8 line
+    tm capture-pane -p | while IFS= read -r line; do echo "${line:42}"; done | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"
+}
+
 stopped() { [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]; }
 not_paused() { ! pane_shows paused; }
 terminal_modes() { tm display -p '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}'; }
@@ -196,6 +204,48 @@ replays_alike() {
     done
     [ "$(cd "$work/kept" && ls)" = "$(ls ./*.plr 2>/dev/null | sed 's|^\./||')" ] ||
         fail "the driver's replay left $(ls "$work/kept"), the game $(ls ./*.plr 2>/dev/null)"
+}
+
+# hp_above HP: the panel shows more hit points than HP.
+hp_above() { look && [ "${panel_hp:-0}" -gt "$1" ]; }
+
+# fight: from the command prompt, walks to and fro (south, north) until a
+# monster comes, walks up to it and fights it, and is back at the prompt.
+fight() {
+    fought= step=0
+    wait_until "a fight" fight_step
+}
+fight_step() {
+    look
+    case $asked in
+    "->")
+        [ -z "$fought" ] || return 0
+        local hp=$panel_hp moves=(x w)
+        tm send-keys "${moves[step++ % 2]}"
+        wait_until "the step to be taken" turned_or_asked "$hp"
+        return 1
+        ;;
+    *"to approach:") key=Enter ;;
+    *"evade:") key=f fought=1 ;;
+    *"play again?") fail "the character died" ;;
+    *) walk_answer ;;
+    esac
+    [ -z "$key" ] || answer "$key"
+    return 1
+}
+turned_or_asked() { look && { [ "$asked" != "->" ] || [ "${panel_hp:-0}" -gt "$1" ]; }; }
+
+# folder_state: what a replay must leave as it was: every file of this
+# folder, the recordings' too, with its size and time.
+folder_state() { ls -lAR --time-style=full-iso .; }
+
+# made_recording: a short game of the hero, its recording in $made.
+made_recording() {
+    read_hero Brannoc
+    turn x
+    tm send-keys C-c
+    expect_restored
+    made=$PWD/$(recording)
 }
 
 # start_game: the game in a fresh pane, at its title menu; typed at a
@@ -594,6 +644,80 @@ suspend_hangup)
     expect_stored Brannoc.plr "$hp" 39 12
     expect_chronicled stored "stored as the game closed"
     replays_alike
+    ;;
+record_replay)
+    # A game played by keys, with idle turns, a fight and a store, is
+    # recorded as it is played. The driver replays the recording to the very
+    # same game: its last screen is the pane's, its end agrees with the
+    # recording's (the state and the clock), and it leaves the same file.
+    # dungeon_bw --replay plays it back, faster, to that screen too, says
+    # the replay is over, and changes nothing in the folder.
+    mkdir "$work/files" && cd "$work/files"
+    read_hero Brannoc
+    look
+    wait_until "two idle turns" hp_above $((panel_hp + 1000))
+    answer_until_command
+    fight
+    answer_until_command
+    tm send-keys F4
+    wait_for "$MENU"
+    screen=$(game_screen)
+    tm send-keys e
+    expect_restored
+    expect_status 0
+    [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
+    replays_alike
+    [ "$(head -25 "$work/replayed" | sed 's/ *$//')" = "$screen" ] ||
+        fail "the driver's last screen differs: $(head -25 "$work/replayed" | sed 's/ *$//' | diff <(echo "$screen") -)"
+    before=$(folder_state)
+    start_in_pane 80 25 "$game" --replay "$PWD/$(recording)"
+    wait_for replay
+    tm send-keys + + + +
+    wait_for "replay x16"
+    wait_for_note "the replay is over: q leaves"
+    [ "$(game_screen)" = "$screen" ] ||
+        fail "the replay's last screen differs: $(game_screen | diff <(echo "$screen") -)"
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    [ "$(folder_state)" = "$before" ] || fail "the replay changed the folder: $(folder_state | diff <(echo "$before") -)"
+    ;;
+replay_refused)
+    # A recording changed since it was made is refused, by the driver and
+    # by dungeon_bw --replay, with why: a byte of it changed (its first key,
+    # r, made s), or made by another build; one cut short (its end and sum
+    # gone) plays as far as it goes and says so, changing nothing.
+    mkdir "$work/files" && cd "$work/files"
+    made_recording
+    while IFS='|' read -r what edit says; do
+        sed "$edit" "$made" >"$work/$what.rec"
+        cmp -s "$made" "$work/$what.rec" && fail "$what: the recording is as it was made"
+        "$driver" <"$work/$what.rec" >/dev/null 2>"$work/err"
+        status=$?
+        [ $status = 2 ] && grep -qF "dungeon_script: $says" "$work/err" ||
+            fail "the driver, $what: status $status, said $(cat "$work/err")"
+        "$game" --replay "$work/$what.rec" >/dev/null 2>"$work/err"
+        status=$?
+        [ $status = 1 ] && grep -qF "dungeon_bw: $work/$what.rec: $says" "$work/err" ||
+            fail "dungeon_bw --replay, $what: status $status, said $(cat "$work/err")"
+    done <<TABLE
+edited|0,/^key /s/^key \([0-9]*\) 114 /key \1 115 /|the recording has been changed since it was made (line
+built_otherwise|s/^build .*/build 0123456789abcdef/|the recording was made by another build of the game (0123456789abcdef; this is
+TABLE
+    sed '/^end /,$d' "$made" >"$work/cut.rec"
+    "$driver" <"$work/cut.rec" >/dev/null 2>"$work/err"
+    status=$?
+    [ $status = 1 ] && grep -qF "dungeon_script: the recording is cut short after key" "$work/err" ||
+        fail "the driver, cut short: status $status, said $(cat "$work/err")"
+    before=$(folder_state)
+    start_in_pane 80 25 "$game" --replay "$work/cut.rec"
+    wait_for replay
+    tm send-keys + + + +
+    wait_for_note "the recording is cut short here: q leaves"
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    [ "$(folder_state)" = "$before" ] || fail "the replay changed the folder: $(folder_state | diff <(echo "$before") -)"
     ;;
 installed)
     # The installed start-up script ($game), started in another folder with
