@@ -244,7 +244,10 @@ void replay_key(RawKey key) {
             break;
         }
         case 'q':
-        case 'Q': devices_shutdown();
+        case 'Q':
+            // Stopped before its end: there is no end to check it against.
+            replay.over = "stopped";
+            devices_shutdown();
         default: break;
     }
 }

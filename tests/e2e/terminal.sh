@@ -651,7 +651,7 @@ record_replay)
     # same game: its last screen is the pane's, its end agrees with the
     # recording's (the state and the clock), and it leaves the same file.
     # dungeon_bw --replay plays it back, faster, to that screen too, says
-    # the replay is over, and changes nothing in the folder.
+    # the replay is over, and changes nothing in the folder; q stops it.
     mkdir "$work/files" && cd "$work/files"
     read_hero Brannoc
     look
@@ -670,6 +670,13 @@ record_replay)
     [ "$(head -25 "$work/replayed" | sed 's/ *$//')" = "$screen" ] ||
         fail "the driver's last screen differs: $(head -25 "$work/replayed" | sed 's/ *$//' | diff <(echo "$screen") -)"
     before=$(folder_state)
+    # q stops it at once, however far it has come.
+    start_in_pane 80 25 "$game" --replay "$PWD/$(recording)"
+    wait_for replay
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    tm kill-session
     start_in_pane 80 25 "$game" --replay "$PWD/$(recording)"
     wait_for replay
     tm send-keys + + + +
