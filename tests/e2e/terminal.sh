@@ -729,7 +729,8 @@ TABLE
 installed)
     # The installed start-up script ($game), started in another folder with
     # no desktop: it starts the terminal build in the data folder, made with
-    # mode 700 on first use, and the hero is read from there and stored there.
+    # mode 700 on first use, and the hero is read from there and stored there,
+    # its game recorded there.
     data=$work/data/karthmoor
     launcher="env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=$work/data"
     mkdir "$work/elsewhere" && cd "$work/elsewhere"
@@ -744,7 +745,22 @@ installed)
     tm send-keys e
     expect_restored
     [ -z "$(files_left)" ] || fail "the folder it was started in has $(files_left)"
-    cd "$data" && expect_stored Hero.plr "$hp" 39 11
+    (cd "$data" && expect_stored Hero.plr "$hp" 39 11)
+    # Its recording, named from where the script is started, replays in the
+    # terminal even on a desktop, where a game opens the window: the
+    # monochrome build's game has no picture to show.
+    . "$(dirname "$0")/xvfb_lib.sh"
+    start_xvfb
+    DISPLAY=$display "$(dirname "$game")/vidmode"
+    [ $? = 2 ] || fail "vidmode finds no desktop on $display"
+    launcher="env -u WAYLAND_DISPLAY DISPLAY=$display XDG_DATA_HOME=$work/data"
+    start_in_pane 80 25 "$game" --replay "../data/karthmoor/$(cd "$data" && ls recordings/Hero-*.rec)"
+    wait_for replay
+    tm send-keys + + + +
+    wait_for_note "the replay is over: q leaves"
+    tm send-keys q
+    expect_restored
+    expect_status 0
     ;;
 *)
     fail "no such case: $case_name"
