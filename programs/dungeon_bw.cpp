@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     const std::string help =
         "The monochrome build of Karthmoor, played in a terminal of at least 40 x 25.\n"
         "Characters are stored in and read from the current directory; karthmoor(6)\n"
-        "starts the game in your data folder. --mute plays without sound.\n"
+        "starts the game in your data folder. --mute plays without sound. Ctrl-Z\n"
+        "pauses the game and gives the terminal back to the shell until fg.\n"
+        "Every game is recorded in recordings/ there; --replay FILE plays a recording\n"
+        "of either build back: space pauses, + and - change the speed, q stops.\n"
         "Keys and files: dungeon_bw(6).\n" +
         (guide.empty() ? std::string() : "How to play: " + guide + "\n");
     std::string replay;

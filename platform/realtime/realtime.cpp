@@ -228,25 +228,24 @@ void pass_cycles(int64_t cycles) {
     sleep_until_ns(audio_pass(cycles));
 }
 
-// A replay's own keys.
+// A replay's own keys. Once it is over, its last screen and the note of how
+// it ended stay until q.
 void replay_key(RawKey key) {
-    switch (key.ch) {
-        case ' ': pause_game(); break;
-        case '+':
-        case '-': {
-            int shift = std::clamp(speed_shift + (key.ch == '+' ? 1 : -1), SLOWEST_SHIFT, FASTEST_SHIFT);
-            speed_base_ns = game_ns();
-            speed_from_ns = real_elapsed_ns();
-            speed_shift = shift;
-            // The sound keeps its pitch only at the speed it was played.
-            timeline_hold(speed_shift != 0);
-            note(speed_note());
-            break;
-        }
-        case 'q':
-        case 'Q': devices_shutdown();
-        default: break;
+    if (key.ch == 'q' || key.ch == 'Q') {
+        // Stopped before its end, there is no end to check it against.
+        if (replay.over.empty()) replay.over = "stopped";
+        devices_shutdown();
     }
+    if (!replay.over.empty()) return;
+    if (key.ch == ' ') pause_game();
+    if (key.ch != '+' && key.ch != '-') return;
+    int shift = std::clamp(speed_shift + (key.ch == '+' ? 1 : -1), SLOWEST_SHIFT, FASTEST_SHIFT);
+    speed_base_ns = game_ns();
+    speed_from_ns = real_elapsed_ns();
+    speed_shift = shift;
+    // The sound keeps its pitch only at the speed it was played.
+    timeline_hold(speed_shift != 0);
+    note(speed_note());
 }
 
 // With the audio device's thread left behind and perhaps still inside the
@@ -307,7 +306,10 @@ void realtime_replay(Recording r) {
 
 void realtime_stop() {
     if (replay.on && replay.over.empty()) {
-        std::string why = replay_end_disagreement(replay.r, game_clock);
+        // A recording without its end and sum was cut short: the game it
+        // was made of went on past it, and nothing tells an edit.
+        std::string why =
+            replay.r.ended ? replay_end_disagreement(replay.r, game_clock) : "the recording is cut short here";
         replay_over(why.empty() ? "the replay is over" : why);
     }
     if (recording) recording_end(game_clock);

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -61,6 +62,25 @@ std::string more(int n, const char* unit) {
 // "24 rows", "1 column".
 std::string count(int n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
 
+// `text` in lines of at most `width` columns, broken between words (a word
+// longer than that is cut).
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+        size_t end = std::min(text.find(' ', at), text.size());
+        std::string word = text.substr(at, std::min<size_t>(end - at, static_cast<size_t>(width)));
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = text.find_first_not_of(' ', end);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 // Says what the terminal lacks, wrapped to whatever width there is.
 void draw_too_small() {
     erase();
@@ -76,19 +96,10 @@ void draw_too_small() {
     short_of(COLS, SCREEN_COLS, "column");
     std::string text = "Karthmoor needs " + lacks + ": this terminal has " + has + ", the game needs " + needs +
                        ". Please make it bigger.";
-    int row = 0, col = 0;
-    for (const char* word = text.c_str(); *word && row < LINES;) {
-        int len = static_cast<int>(std::strcspn(word, " "));
-        if (col > 0 && col + 1 + len > COLS) {
-            row++;
-            col = 0;
-        } else if (col > 0) {
-            col++;
-        }
-        if (row < LINES) mvaddnstr(row, col, word, len < COLS ? len : COLS);
-        col += len;
-        word += len;
-        word += std::strspn(word, " ");
+    int row = 0;
+    for (const std::string& line : wrapped(text, COLS)) {
+        if (row >= LINES) break;
+        mvaddstr(row++, 0, line.c_str());
     }
     refresh();
 }
@@ -116,18 +127,22 @@ void draw_panel() {
     }
 }
 
-// The host's own line ("paused"): on the panel's last row, else on the row
-// below the screen; where there is neither, the screen alone.
+// The host's own note ("paused", how a replay ended): at the foot of the
+// panel, else on the rows below the screen, wrapped to their width; where
+// there is neither, the screen alone.
 std::string note_text;
 
 void draw_note() {
-    int row = panel_shown() ? LINES - 1 : top() + SCREEN_ROWS;
     int col = panel_shown() ? PANEL_LEFT : left();
-    if (row >= LINES || note_text.empty()) return;
-    move(row, col);
-    clrtoeol();
+    std::vector<std::string> lines = wrapped(note_text, COLS - col);
+    int row = panel_shown() ? std::max(0, LINES - static_cast<int>(lines.size())) : top() + SCREEN_ROWS;
     attron(A_REVERSE);
-    mvaddnstr(row, col, note_text.c_str(), COLS - col);
+    for (const std::string& line : lines) {
+        if (row >= LINES) break;
+        move(row, col);
+        clrtoeol();
+        mvaddstr(row++, col, line.c_str());
+    }
     attroff(A_REVERSE);
 }
 
@@ -136,9 +151,11 @@ void present() {
     for (int r = 0; r < SCREEN_ROWS; r++)
         for (int c = 0; c < SCREEN_COLS; c++) put_cell(top() + r, left() + c, screen_cell(r, c));
     draw_panel();
-    if (!panel_shown() && top() + SCREEN_ROWS < LINES) {
-        move(top() + SCREEN_ROWS, 0);
-        clrtoeol();
+    if (!panel_shown()) {
+        for (int r = top() + SCREEN_ROWS; r < LINES; r++) {
+            move(r, 0);
+            clrtoeol();
+        }
     }
     draw_note();
     int row, col;
@@ -195,26 +212,69 @@ void note(const char* text) {
     present();
 }
 
-bool suspend_wanted;  // Ctrl-Z: the pause that begins takes the game to the shell
+// Ctrl-Z, or SIGTSTP sent from outside: the pause that begins takes the
+// game to the shell.
+bool suspend_wanted;
+volatile std::sig_atomic_t stop_signalled;
 
-// The game stops, its clock with it, and the shell has the terminal as it
-// was; `fg` brings the game back redrawn, still paused until a key.
+void on_stop_signal(int) { stop_signalled = 1; }
+
+void catch_stop_signal() {
+    struct sigaction stop {};
+    stop.sa_handler = on_stop_signal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// A shell with job control gives each job a process group of its own; a game
+// the terminal runs itself (`xterm -e`) has no shell to go back to, and
+// Ctrl-Z only pauses it.
+bool shell_to_go_back_to() { return getpgrp() != getsid(0); }
+
+// The whole process group stops, as Ctrl-Z stops it in a shell, with the
+// terminal as the game found it: its settings, the main screen, the cursor
+// and the keypad. The paused clock stays still while it is away; `fg` brings
+// it back redrawn, still paused until a key. A terminal closed meanwhile
+// wakes it with SIGHUP and SIGCONT, and the hang-up keeps the character as
+// at any other time.
 void suspend() {
     suspend_wanted = false;
     endwin();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);
     kill(0, SIGTSTP);
-    // Back: the terminal's settings may have changed meanwhile.
-    tcgetattr(STDIN_FILENO, &saved_termios);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    catch_stop_signal();
+    // Back: the settings the player left the terminal with are the ones the
+    // game gives back at its end, and its size may have changed.
+    if (tcgetattr(STDIN_FILENO, &saved_termios) == 0) def_shell_mode();
     reset_prog_mode();
+    keypad(stdscr, TRUE);  // endwin took the keypad out of application mode
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && is_term_resized(ws.ws_row, ws.ws_col))
+        resize_term(ws.ws_row, ws.ws_col);
     if (too_small()) wait_for_room();
+    erase();
     clearok(curscr, TRUE);
     present();
 }
 
-void paused_note(const char* text) {
-    if (suspend_wanted && std::strcmp(text, "paused") == 0) suspend();
-    note(text);
+// Ctrl-Z pauses the game and, where there is a shell, stops it; in a pause it
+// stops it again, or without a shell ends the pause as any key does.
+void stop_typed() {
+    bool can_stop = shell_to_go_back_to();
+    if (!game_paused()) {
+        suspend_wanted = can_stop;
+        pause_game();
+    } else if (can_stop) {
+        suspend();
+    } else {
+        pause_game();
+    }
 }
 
 void take_input(int c);
@@ -278,15 +338,7 @@ void take_input(int c) {
         case '\n': queue_key(PC_ENTER); return;
         case 27: after_escape(); return;
         case 3: ctrl_c_typed(); return;
-        case 26:
-            // Ctrl-Z pauses the game, then stops it; in a pause it stops it again.
-            if (game_paused()) {
-                suspend();
-            } else {
-                suspend_wanted = true;
-                pause_game();
-            }
-            return;
+        case 26: stop_typed(); return;
         default: break;
     }
     if (c >= KEY_F(1) && c <= KEY_F(60)) {
@@ -299,10 +351,16 @@ void take_input(int c) {
 
 void pump() {
     for (int c; (c = getch()) != ERR;) take_input(c);
+    if (stop_signalled) {
+        stop_signalled = 0;
+        stop_typed();
+    }
     check_quit(input_closed);
 }
 
+// The pause Ctrl-Z began has begun: the game goes to the shell.
 void wait_for_input(int64_t ns) {
+    if (suspend_wanted && game_paused()) suspend();
     sleep_ns(ns);
     pump();
 }
@@ -329,6 +387,8 @@ const Backend terminal_backend = realtime_backend(present, shutdown);
 void install_signals() {
     sigemptyset(&wake_signals);
     sigaddset(&wake_signals, SIGWINCH);
+    sigaddset(&wake_signals, SIGTSTP);
+    catch_stop_signal();
     install_quit_signals(&wake_signals);
     struct sigaction fatal {};
     fatal.sa_handler = on_fatal_signal;
@@ -388,7 +448,7 @@ bool terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    realtime_start(wait_for_input, pump, paused_note);
+    realtime_start(wait_for_input, pump, note);
     backend = &terminal_backend;
     if (too_small()) wait_for_room();
     return true;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The monochrome build in a real terminal (a tmux pane).
-# Usage: terminal.sh CASE DUNGEON_BW TERMINAL_KEYS MAKE_HERO
+# Usage: terminal.sh CASE DUNGEON_BW TERMINAL_KEYS MAKE_HERO DUNGEON_SCRIPT
 set -u
-case_name=$1 game=$2 keys_tool=$3 hero_tool=$4
+case_name=$1 game=$2 keys_tool=$3 hero_tool=$4 driver=$5
 . "$(dirname "$0")/tmux_lib.sh"
 need tmux
 
@@ -146,8 +146,125 @@ expect_stored() {
 # Not the side panel beyond the blanks after them, which changes as the game goes.
 character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*' | sed 's/   .*//'; }
 
+# The recording of the game played in this folder (the only one here), its
+# key lines, and the fields of its Nth: "key POLLS CH SCAN CLOCK CHECK".
+recording() { ls recordings/*.rec 2>/dev/null; }
+keys_recorded() { grep -c '^key ' "$(recording)"; }
+keys_have() { [ "$(keys_recorded)" -ge "$1" ]; }
+key_fields() { grep '^key ' "$(recording)" | sed -n "$1p" | cut -d' ' -f"$2"; }
+
+# The real time, in microseconds; the game's clock counts hundredths of a
+# timer cycle (1193182 Hz).
+now_us() { local t=$EPOCHREALTIME; echo "${t//[!0-9]/}"; }
+CLOCK_PER_SECOND=119318200
+
+# expect_clock_still K FROM TO STILL: the recording's keys K and K+1, taken
+# after FROM and before TO (now_us), lie no further apart on the game's
+# clock than that time less the STILL microseconds the game was paused
+# within it (with a quarter of a second for the game's own work): the clock
+# stood still all the pause.
+expect_clock_still() {
+    local moved
+    moved=$((($(key_fields $(($1 + 1)) 5) - $(key_fields "$1" 5)) * 1000000 / CLOCK_PER_SECOND))
+    [ $moved -le $(($3 - $2 - $4 + 250000)) ] ||
+        fail "the game's clock moved $moved us between keys $1 and $(($1 + 1)), taken within $(($3 - $2)) us of which $4 paused"
+}
+
+# game_screen: the 40 x 25 screen as the pane shows it at its top left (the
+# side panel aside), or as the driver prints it, without the blanks that
+# end its rows.
+game_screen() {
+    local LC_ALL=C.UTF-8 line
+    tm capture-pane -p | head -25 | while IFS= read -r line; do
+        line=${line:0:40}
+        echo "${line%"${line##*[! ]}"}"
+    done
+}
+
+# wait_for_note TEXT: until the side panel's column (from column 43 of the
+# pane), taken as one line, shows TEXT: the terminal's notes are wrapped to it.
+wait_for_note() { wait_until "the side panel to note \"$1\"" notes "$1"; }
+notes() {
+    local LC_ALL=C.UTF-8 line
+    tm capture-pane -p | while IFS= read -r line; do echo "${line:42}"; done | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"
+}
+
+stopped() { [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]; }
+not_paused() { ! pane_shows paused; }
+terminal_modes() { tm display -p '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}'; }
+
+# replays_alike: the driver replays the recording of the game just played
+# here to its end in agreement, and leaves the same character files.
+replays_alike() {
+    rm -rf "$work/kept" && mkdir "$work/kept"
+    "$driver" --keep-files "$work/kept" <"$(recording)" >"$work/replayed" 2>"$work/replay_err" ||
+        fail "the driver's replay: $(cat "$work/replay_err")"
+    for file in *.plr; do
+        cmp -s "$file" "$work/kept/$file" || fail "the driver's replay left another $file"
+    done
+    [ "$(cd "$work/kept" && ls)" = "$(ls ./*.plr 2>/dev/null | sed 's|^\./||')" ] ||
+        fail "the driver's replay left $(ls "$work/kept"), the game $(ls ./*.plr 2>/dev/null)"
+}
+
+# hp_above HP: the panel shows more hit points than HP.
+hp_above() { look && [ "${panel_hp:-0}" -gt "$1" ]; }
+
+# fight: from the command prompt, walks to and fro (south, north) until a
+# monster comes, walks up to it and fights it, and is back at the prompt.
+fight() {
+    fought= step=0
+    wait_until "a fight" fight_step
+}
+fight_step() {
+    look
+    case $asked in
+    "->")
+        [ -z "$fought" ] || return 0
+        local hp=$panel_hp moves=(x w)
+        tm send-keys "${moves[step++ % 2]}"
+        wait_until "the step to be taken" turned_or_asked "$hp"
+        return 1
+        ;;
+    *"to approach:") key=Enter ;;
+    *"evade:") key=f fought=1 ;;
+    *"play again?") fail "the character died" ;;
+    *) walk_answer ;;
+    esac
+    [ -z "$key" ] || answer "$key"
+    return 1
+}
+turned_or_asked() { look && { [ "$asked" != "->" ] || [ "${panel_hp:-0}" -gt "$1" ]; }; }
+
+# folder_state: what a replay must leave as it was: every file of this
+# folder, the recordings' too, with its size and time.
+folder_state() { ls -lAR --time-style=full-iso .; }
+
+# replay_to_end FILE END: the game ($game) replays FILE in a fresh pane,
+# sixteen times as fast, until its note says how it ended ("END: q leaves").
+replay_to_end() {
+    start_in_pane 80 25 "$game" --replay "$1"
+    wait_for replay
+    tm send-keys + + + +
+    wait_for_note "$2: q leaves"
+}
+
+# made_recording: a short game of the hero, its recording in $made.
+made_recording() {
+    read_hero Brannoc
+    turn x
+    tm send-keys C-c
+    expect_restored
+    made=$PWD/$(recording)
+}
+
+# start_game: the game in a fresh pane, at its title menu; typed at a
+# shell's prompt when $job_shell is set.
 start_game() {
-    start_in_pane "${cols:-80}" "${rows:-25}" "$game"
+    if [ -n "${job_shell:-}" ]; then
+        start_in_shell "${cols:-80}" "${rows:-25}" "$game"
+    else
+        start_in_pane "${cols:-80}" "${rows:-25}" "$game"
+    fi
     wait_for "$MENU"
 }
 
@@ -461,10 +578,161 @@ store_read_back)
     expect_stored Brannoc.plr "$hp" 41 12
     expect_chronicled stored "stored as the game closed"
     ;;
+pause_prompt | suspend_ctrl_z | suspend_sigtstp)
+    # At the command prompt the game is paused: by Ctrl-Z where no shell
+    # is there to go back to, and under a shell with job control by Ctrl-Z
+    # or SIGTSTP, which stop it with the terminal given back as it was, the
+    # shell's prompt usable, until `fg` brings it back redrawn, still paused.
+    # Nothing changes meanwhile (the ring would show an idle turn), the key
+    # that ends the pause is not the game's, and its clock stands still: the
+    # key after the pause comes no later on it than the time outside the pause.
+    mkdir "$work/files" && cd "$work/files"
+    [ $case_name = pause_prompt ] || job_shell=1
+    hold=30
+    [ $case_name = suspend_sigtstp ] && hold=0
+    read_hero Brannoc
+    from=$(now_us)
+    turn s
+    taken=$(keys_recorded)
+    screen=$(game_screen)
+    if [ $case_name = pause_prompt ]; then
+        tm send-keys C-z
+        wait_for paused
+        still_from=$(now_us)
+        tm capture-pane -p >"$work/paused"
+        sleep $hold # the length of the pause is what is tested
+        tm capture-pane -p | cmp -s - "$work/paused" || fail "the screen changed in the pause"
+    else
+        if [ $case_name = suspend_ctrl_z ]; then tm send-keys C-z; else kill -TSTP "$pid"; fi
+        wait_until "the game to stop" stopped
+        wait_for Stopped
+        still_from=$(now_us)
+        [ "$(terminal_modes)" = "0 0 0 1" ] ||
+            fail "stopped, the terminal's modes are $(terminal_modes) (alternate keypad-cursor keypad cursor)"
+        type_in_shell "stty -g >$work/stopped"
+        wait_file "$work/stopped" "let the shell note the terminal's settings"
+        cmp -s "$work/before" "$work/stopped" ||
+            fail "stopped, the terminal's settings are $(cat "$work/stopped"), not $(cat "$work/before")"
+        sleep $hold # the length of the pause is what is tested
+        type_in_shell fg
+        wait_for paused
+        [ "$(terminal_modes)" = "1 1 1 1" ] || fail "back, the terminal's modes are $(terminal_modes)"
+        [ "$(game_screen)" = "$screen" ] ||
+            fail "the screen is not drawn again as it was: $(game_screen | diff <(echo "$screen") -)"
+    fi
+    still=$(($(now_us) - still_from))
+    tm send-keys x # a step south, if the game took it
+    wait_until "the pause to end" not_paused
+    turn Down # by the cursor keys: the keypad is as the game set it
+    wait_until "the key after the pause to be recorded" keys_have $((taken + 1))
+    to=$(now_us)
+    [ "$(key_fields $((taken + 1)) 3-4)" = "0 80" ] ||
+        fail "the key after the pause was $(key_fields $((taken + 1)) 2-), not the down arrow"
+    expect_clock_still "$taken" "$from" "$to" "$still"
+    tm send-keys C-c
+    if [ -n "${job_shell:-}" ]; then
+        wait_ended
+        shell_again
+    fi
+    expect_restored
+    replays_alike
+    ;;
+suspend_hangup)
+    # The terminal closes while the game is stopped: the hang-up wakes it
+    # (SIGHUP and SIGCONT), and the character is stored as it stood; the
+    # recording ends there and replays to the same file.
+    mkdir "$work/files" && cd "$work/files"
+    job_shell=1 read_hero Brannoc
+    turn x
+    hp=$panel_hp
+    tm send-keys C-z
+    wait_until "the game to stop" stopped
+    tm kill-server
+    wait_ended
+    [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
+    expect_stored Brannoc.plr "$hp" 39 12
+    expect_chronicled stored "stored as the game closed"
+    replays_alike
+    ;;
+record_replay)
+    # A game played by keys, with idle turns, a fight and a store, is
+    # recorded as it is played. The driver replays the recording to the very
+    # same game: its last screen is the pane's, its end agrees with the
+    # recording's (the state and the clock), and it leaves the same file.
+    # dungeon_bw --replay plays it back, faster, to that screen too, says
+    # the replay is over, and changes nothing in the folder; q stops it.
+    mkdir "$work/files" && cd "$work/files"
+    read_hero Brannoc
+    look
+    wait_until "two idle turns" hp_above $((panel_hp + 1000))
+    answer_until_command
+    fight
+    answer_until_command
+    tm send-keys F4
+    wait_for "$MENU"
+    screen=$(game_screen)
+    tm send-keys e
+    expect_restored
+    expect_status 0
+    [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
+    replays_alike
+    [ "$(head -25 "$work/replayed" | sed 's/ *$//')" = "$screen" ] ||
+        fail "the driver's last screen differs: $(head -25 "$work/replayed" | sed 's/ *$//' | diff <(echo "$screen") -)"
+    before=$(folder_state)
+    # q stops it at once, however far it has come.
+    start_in_pane 80 25 "$game" --replay "$PWD/$(recording)"
+    wait_for replay
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    tm kill-session
+    replay_to_end "$PWD/$(recording)" "the replay is over"
+    [ "$(game_screen)" = "$screen" ] ||
+        fail "the replay's last screen differs: $(game_screen | diff <(echo "$screen") -)"
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    [ "$(folder_state)" = "$before" ] || fail "the replay changed the folder: $(folder_state | diff <(echo "$before") -)"
+    ;;
+replay_refused)
+    # A recording changed since it was made is refused, by the driver and
+    # by dungeon_bw --replay, with why: a byte of it changed (its first key,
+    # r, made s), or made by another build; one cut short (its end and sum
+    # gone) plays as far as it goes and says so, changing nothing.
+    mkdir "$work/files" && cd "$work/files"
+    made_recording
+    while IFS='|' read -r what edit says; do
+        sed "$edit" "$made" >"$work/$what.rec"
+        cmp -s "$made" "$work/$what.rec" && fail "$what: the recording is as it was made"
+        "$driver" <"$work/$what.rec" >/dev/null 2>"$work/err"
+        status=$?
+        [ $status = 2 ] && grep -qF "dungeon_script: $says" "$work/err" ||
+            fail "the driver, $what: status $status, said $(cat "$work/err")"
+        "$game" --replay "$work/$what.rec" >/dev/null 2>"$work/err"
+        status=$?
+        [ $status = 1 ] && grep -qF "dungeon_bw: $work/$what.rec: $says" "$work/err" ||
+            fail "dungeon_bw --replay, $what: status $status, said $(cat "$work/err")"
+    done <<TABLE
+edited|0,/^key /s/^key \([0-9]*\) 114 /key \1 115 /|the recording has been changed since it was made (line
+built_otherwise|s/^build .*/build 0123456789abcdef/|the recording was made by another build of the game (0123456789abcdef; this is
+TABLE
+    sed '/^end /,$d' "$made" >"$work/cut.rec"
+    "$driver" <"$work/cut.rec" >/dev/null 2>"$work/err"
+    status=$?
+    [ $status = 1 ] && grep -qF "dungeon_script: the recording is cut short after key" "$work/err" ||
+        fail "the driver, cut short: status $status, said $(cat "$work/err")"
+    before=$(folder_state)
+    replay_to_end "$work/cut.rec" "the recording is cut short here"
+    tm send-keys q
+    expect_restored
+    expect_status 0
+    [ "$(folder_state)" = "$before" ] || fail "the replay changed the folder: $(folder_state | diff <(echo "$before") -)"
+    ;;
 installed)
     # The installed start-up script ($game), started in another folder with
     # no desktop: it starts the terminal build in the data folder, made with
-    # mode 700 on first use, and the hero is read from there and stored there.
+    # mode 700 on first use, and the hero is read from there and stored there,
+    # its game recorded there.
     data=$work/data/karthmoor
     launcher="env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=$work/data"
     mkdir "$work/elsewhere" && cd "$work/elsewhere"
@@ -479,7 +747,19 @@ installed)
     tm send-keys e
     expect_restored
     [ -z "$(files_left)" ] || fail "the folder it was started in has $(files_left)"
-    cd "$data" && expect_stored Hero.plr "$hp" 39 11
+    (cd "$data" && expect_stored Hero.plr "$hp" 39 11)
+    # Its recording, named from where the script is started, replays in the
+    # terminal even on a desktop, where a game opens the window: the
+    # monochrome build's game has no picture to show.
+    . "$(dirname "$0")/xvfb_lib.sh"
+    start_xvfb
+    DISPLAY=$display "$(dirname "$game")/vidmode"
+    [ $? = 2 ] || fail "vidmode finds no desktop on $display"
+    launcher="env -u WAYLAND_DISPLAY DISPLAY=$display XDG_DATA_HOME=$work/data"
+    replay_to_end "../data/karthmoor/$(cd "$data" && ls recordings/Hero-*.rec)" "the replay is over"
+    tm send-keys q
+    expect_restored
+    expect_status 0
     ;;
 *)
     fail "no such case: $case_name"

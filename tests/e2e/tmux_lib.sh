@@ -72,6 +72,32 @@ EOF
     wait_started
 }
 
+# start_in_shell COLS ROWS PROGRAM...: the same, typed at the prompt
+# ("shell$ ") of an interactive shell with job control, as a player starts
+# a game: Ctrl-Z gives the terminal back to that shell, and `fg` takes it
+# again. Once the program has ended, shell_again notes what start_in_pane
+# notes after it.
+start_in_shell() {
+    local cols=$1 rows=$2
+    shift 2
+    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
+    tm new-session -d -x "$cols" -y "$rows" "env PS1='shell\$ ' HISTFILE=$work/history bash --norc --noprofile -i" ||
+        fail "tmux did not start the shell"
+    wait_for 'shell$'
+    type_in_shell "stty -g >$work/before"
+    wait_file "$work/before" "note the terminal's settings"
+    type_in_shell "sh -c 'echo \$\$ >$work/pid.tmp; mv $work/pid.tmp $work/pid; exec \"\$@\"' program $(printf '%q ' "$@")"
+    wait_started
+}
+# The pane then says "shell again" (typed apart, so that the command line
+# itself does not say it).
+shell_again() { type_in_shell "echo \$? >$work/status; stty -g >$work/after; echo shell' 'again"; }
+# type_in_shell LINE: types LINE and Enter at the shell's prompt.
+type_in_shell() {
+    tm send-keys -l "$1"
+    tm send-keys Enter
+}
+
 # wait_file FILE WHAT: until FILE holds something, which it does once the
 # program has done WHAT.
 wait_file() { wait_until "the program to $2" test -s "$1"; }
