@@ -12,8 +12,8 @@ need() {
 . "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 # The files a game left in a folder (the current one unless named), the
-# chronicle of the characters' ends aside.
-files_left() { ls -A "${1:-.}" | grep -vx chronicle.txt || true; }
+# chronicle of the characters' ends and the recordings of the games aside.
+files_left() { ls -A "${1:-.}" | grep -vxE 'chronicle.txt|recordings' || true; }
 # The chronicle's last line holds END (died, stored) and HOW.
 expect_chronicled() {
     local last
