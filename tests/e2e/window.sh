@@ -541,7 +541,8 @@ pause)
     # hero, and the recording replays in the driver to the same file.
     need convert
     began=$(date +%s%N)
-    screen=1920x1080 text_at=left hero_in_dungeon
+    text_at=left
+    screen=1920x1080 hero_in_dungeon
     record=$(recording)
     pause_at_prompt
     wait_panel paused
