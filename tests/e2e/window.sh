@@ -677,6 +677,32 @@ record_replay)
     [ "$(cat "$work/status")" = 0 ] || fail "dungeon_bw --replay ended with status $(cat "$work/status")"
     [ -z "$(ls -A)" ] || fail "the replay in the terminal left $(ls -A)"
     ;;
+replay_refused)
+    # A recording changed since it was made is refused with a line that says
+    # why; one cut short (its game was killed) plays up
+    # to where it stops, which the title and the panel say until q.
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero || fail "no hero"
+    start_window "$game"
+    read_in Hero
+    wait_for "Hero LVL 10"
+    "$xwin" close "$win"
+    expect_end 0
+    record=$(recording)
+    mkdir "$work/replay" && cd "$work/replay" || fail "no folder"
+    sed '0,/^key /s/^key \([0-9]*\)/key 1\1/' "$record" >edited.rec
+    timeout $patience "$game" --replay edited.rec >"$work/out" 2>"$work/err"
+    status=$?
+    want="dungeon_col: edited.rec: the recording has been changed since it was made"
+    [ $status = 1 ] && grep -qF "$want" "$work/err" || fail "the edited recording: status $status, said $(cat "$work/err")"
+    head -n -3 "$record" >cut.rec
+    screen=1920x1080 start_window "$game" --replay cut.rec
+    xdotool key plus plus plus plus
+    wait_for_title "Karthmoor: the recording is cut short here: q leaves"
+    wait_panel "the recording is cut short here: q leaves"
+    xdotool key q
+    expect_end 0
+    [ "$(ls -A)" = "$(printf 'cut.rec\nedited.rec')" ] || fail "the replay left $(ls -A)"
+    ;;
 no_display)
     # No display to open a window on: a message and status 1, at once.
     for display in "" ":$((200 + RANDOM % 300))"; do
