@@ -654,7 +654,8 @@ record_replay)
     took_ms=$((($(date +%s%N) - asked) / 1000000))
     [ $took_ms -ge "$(clock_ms "$read_at")" ] ||
         fail "the replay read the hero in after $took_ms ms; the game did after $(clock_ms "$read_at") ms"
-    for step in "plus:replay x2" "space:paused" "space:replay x2" "plus plus plus:replay x16" "minus:replay x8"; do
+    for step in "plus:replay x2" "space:paused" "space:replay x2" "minus:replay" "minus:replay x1/2" \
+        "plus plus plus plus plus:replay x16"; do
         xdotool key ${step%%:*}
         wait_for_title "Karthmoor: ${step#*:}"
     done
