@@ -98,17 +98,24 @@ came_to() {
     local now key
     now=$(messages)
     [[ $now == $1 ]] && return
-    case $now in
-    *"same level?") key=$2 ;;
-    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
-        *"to drink some:" | *"to worship:") key=n ;;
-    *"gnore it:" | *"gnore:") key=i ;;
-    *"evade:") key=f ;;
-    *) return 1 ;;
-    esac
+    key=$(answer_to "$now" "$2")
+    [ -n "$key" ] || return 1
     xdotool key "$key"
     wait_until "the game to take the answer $key to \"$now\"" messages_other_than "$now"
     return 1
+}
+
+# answer_to MESSAGES STAIRS: the key that answers what the dungeon asks in
+# MESSAGES, taking and approaching nothing, the stairway's question with
+# STAIRS; nothing when it asks nothing.
+answer_to() {
+    case $1 in
+    *"same level?") echo "$2" ;;
+    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+        *"to drink some:" | *"to worship:") echo n ;;
+    *"gnore it:" | *"gnore:") echo i ;;
+    *"evade:") echo f ;;
+    esac
 }
 
 # at_prompt KEY ANSWER: KEY typed at the command prompt, the dungeon's
@@ -157,6 +164,28 @@ paused_at_prompt() {
     xdotool key Escape
     wait_for_title Karthmoor
     return 1
+}
+
+# paused_asks: the game paused, what it shows under the map in $asked: its
+# questions' time stands still while the test reads them, however slow
+# the machine.
+paused_asks() {
+    xdotool key Pause
+    wait_for_title "Karthmoor: paused"
+    asked=$(messages)
+}
+
+# go_on [KEY]: the pause ended (by Escape, which the game does not get) and
+# KEY given at once, until the game has taken it.
+go_on() {
+    local record keys
+    record=$(recording) && keys=$(keys_recorded "$record")
+    xdotool key Escape ${1:-}
+    if [ -n "${1:-}" ]; then
+        wait_until "the game to take $1 at \"$asked\"" more_keys_than "$record" "$keys"
+    else
+        wait_for_title Karthmoor
+    fi
 }
 
 # recording: the recording of the game played in the current folder (named
@@ -605,29 +634,30 @@ record_replay)
     hp=$(status_field HP)
     hp_above() { [ "$(status_field HP)" -ge "$1" ]; }
     wait_until -c it_shows "two idle turns" hp_above $((hp + 2000))
-    # Stays until a monster comes, approached and fought until one dies.
+    # Stays until a monster comes, approached and fought until one dies;
+    # then F4 at the command prompt. Each answer is chosen with the game
+    # paused, so that none comes after the question has timed out.
     fought() {
         [ "$(status_field EX)" -gt 600000 ] && return
-        local now key
-        now=$(messages)
-        case $now in
-        "->") key=s ;;
-        *"to approach:") key=Return ;;
-        *) came_to "->" s; return 1 ;;
+        paused_asks
+        case $asked in
+        "->") go_on s ;;
+        *"to approach:") go_on Return ;;
+        *) go_on "$(answer_to "$asked" s)" ;;
         esac
-        xdotool key $key
-        wait_until "the game to take $key at \"$now\"" messages_other_than "$now"
         return 1
     }
-    wait_until -e 0.1 -c it_shows "the hero to kill a monster" fought
+    wait_until -e 0 -c it_shows "the hero to kill a monster" fought
     stored() {
         window_shows "$MENU" && return
-        [ "$(messages)" = "->" ] || { came_to "->" s; return 1; }
-        xdotool key F4
-        wait_until "the game to take F4 at the command prompt" messages_other_than "->"
+        paused_asks
+        case $asked in
+        "->") go_on F4 ;;
+        *) go_on "$(answer_to "$asked" s)" ;;
+        esac
         return 1
     }
-    wait_until -e 0.1 -c it_shows "F4 to store the hero" stored
+    wait_until -e 0 -c it_shows "F4 to store the hero" stored
     read_in Hero
     wait_for "Hero LVL 10"
     pause_at_prompt
@@ -642,7 +672,6 @@ record_replay)
     convert "$work/played.png" -crop 680x912+920+0 +repage "$work/shot.png"
     compare -metric AE "$work/shot.png" "$work/want.png" null: 2>/dev/null ||
         fail "the window's last status is not the driver's: $(compare -metric AE "$work/shot.png" "$work/want.png" null: 2>&1) pixels differ"
-    kill $xvfb
     # At the pace played: the hero comes no sooner than it was read in.
     mkdir "$work/replay" && cd "$work/replay" || fail "no folder"
     read -r _ _ _ _ read_at _ <<<"$(grep -m1 '^key [0-9]* 13 28 ' "$record")"
