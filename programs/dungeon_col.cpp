@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
         "The colour build of Karthmoor, played in a window of the desktop.\n"
         "Characters are stored in and read from the current directory; karthmoor(6)\n"
         "starts the game in your data folder. --mute plays without sound; in the\n"
-        "window F12 turns the sound off and on.\n"
+        "window F12 turns the sound off and on, and Pause (or minimising it) pauses\n"
+        "the game until the next key.\n"
+        "Every game is recorded in recordings/ of the current directory; --replay FILE\n"
+        "plays one back at the pace it was played (space pauses, + and - change the\n"
+        "speed, q leaves), storing nothing.\n"
         "Keys and files: dungeon_col(6).\n" +
         (guide.empty() ? std::string() : "How to play: " + guide + "\n") +
         "Pictures: those in the current directory, then the set in " +

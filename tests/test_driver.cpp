@@ -66,7 +66,7 @@ TEST(Driver, ToolReportsBadScriptsAndOptions) {
     };
     const Case cases[] = {
         {"printf 'screen\\nkey nope\\n' | " + tool, 2, "dungeon_script: line 2: cannot read \"key nope\""},
-        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script"},
+        {tool + " --transcript </dev/null", 2, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] [--bitmap FILE] < script"},
         {tool + " --colours </dev/null", 2, "usage:"},
         {"printf 'key e\\n' | " + tool, 0, ""},
         {"printf 'key e\\n' | " + tool + " --colour", 0, ""},

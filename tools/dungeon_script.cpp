@@ -3,7 +3,8 @@
 // or with --colour the colour build's, drawn into a headless 320 x 200 bitmap
 // (picture files are read from the current directory, as the game reads them).
 //
-//   dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script
+//   dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR]
+//                  [--bitmap FILE] < script
 //
 // The script comes on standard input, one command a line; a word and its
 // argument are separated by exactly one blank, and nothing may follow:
@@ -95,7 +96,9 @@
 // character files it read are put back as the game reads them, and the
 // game is checked against the recording at every key and at its end. Its
 // output is the last screen and the state, as screen and state print them;
-// --keep-files DIR copies the character files the game left to DIR. The
+// --keep-files DIR copies the character files the game left to DIR, and
+// --bitmap FILE writes a colour recording's last bitmap to FILE, as the
+// bitmap command writes it (pictures included). The
 // status is 0 when the replay agreed to its end, 1 when it stopped agreeing
 // or the recording was cut short (said on standard error, with where), 2 for
 // a recording refused (not one, another build's, changed since it was made,
@@ -119,8 +122,10 @@ int main(int argc, char** argv) {
             options.wav = argv[++i];
         } else if (std::strcmp(argv[i], "--keep-files") == 0 && i + 1 < argc) {
             options.keep_files = std::filesystem::absolute(argv[++i]);
+        } else if (std::strcmp(argv[i], "--bitmap") == 0 && i + 1 < argc) {
+            options.bitmap = std::filesystem::absolute(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] < script\n");
+            std::fprintf(stderr, "usage: dungeon_script [--colour] [--pictures DIR] [--transcript FILE] [--wav FILE] [--keep-files DIR] [--bitmap FILE] < script\n");
             return 2;
         }
     }

@@ -10,6 +10,7 @@
 #include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/png_file.h"
 #include "platform/headless/wav.h"
 #include "platform/pc_keys.h"
 #include "platform/recording.h"
@@ -117,6 +118,11 @@ static bool replay_recording(std::istream& script, const DriverOptions& options,
     if (headless.error.empty()) {
         if (!r.ended) headless.error = "the recording is cut short after key " + std::to_string(headless.keys_taken);
         else headless.error = replay_end_disagreement(r, headless.clock);
+    }
+    if (!options.bitmap.empty() && (!r.colour || !write_bitmap_png(options.bitmap))) {
+        result->error = r.colour ? "cannot write " + options.bitmap.string()
+                                 : "a recording of the monochrome build has no bitmap";
+        return false;
     }
     if (!options.keep_files.empty()) {
         std::error_code failed;

@@ -11,8 +11,10 @@ struct DriverOptions {
     std::string wav;         // file for the sound of the whole run, if not empty
     bool colour = false;     // the colour build's logic, on the headless bitmap
     std::string pictures{};  // folder of the built-in pictures, if not empty
-    // A recording's replay: the folder its character files are copied to at the end.
+    // A recording's replay: the folder its character files are copied to at
+    // the end, and the file its last bitmap is written to (the colour build's).
     std::filesystem::path keep_files{};
+    std::filesystem::path bitmap{};
     bool speaker = false;  // keeps every speaker change in headless.speaker, as a WAV does
 };
 

@@ -83,7 +83,9 @@ void note(const std::string& text) {
     if (host_note) host_note(text.c_str());
 }
 
-std::string speed_note() {
+// A replay's note: its speed, or once it has ended, why, until q.
+std::string replay_note() {
+    if (!replay.over.empty()) return replay.over + ": q leaves";
     if (speed_shift == 0) return "replay";
     return speed_shift > 0 ? "replay x" + std::to_string(1 << speed_shift)
                            : "replay x1/" + std::to_string(1 << -speed_shift);
@@ -103,7 +105,7 @@ void hold_if_paused() {
     still_ns += monotonic_ns() - since;
     frozen_at = -1;
     timeline_hold(replay.on && speed_shift != 0);
-    note(replay.on ? speed_note() : "");
+    note(replay.on ? replay_note() : "");
 }
 
 void wait(int64_t ns) {
@@ -127,7 +129,7 @@ void sleep_until_ns(int64_t deadline) {
 [[noreturn]] void replay_over(const std::string& why) {
     replay.over = why;
     backend->present();
-    note(why + ": q leaves");
+    note(replay_note());
     for (;;) wait(LONGEST_SLEEP_NS);
 }
 
@@ -245,7 +247,7 @@ void replay_key(RawKey key) {
     speed_shift = shift;
     // The sound keeps its pitch only at the speed it was played.
     timeline_hold(speed_shift != 0);
-    note(speed_note());
+    note(replay_note());
 }
 
 // With the audio device's thread left behind and perhaps still inside the
@@ -301,7 +303,7 @@ void realtime_replay(Recording r) {
     // Nothing of a replay is kept: not its stores, not its chronicle.
     save_files = nullptr;
     line_added = nullptr;
-    note(speed_note());
+    note(replay_note());
 }
 
 void realtime_stop() {

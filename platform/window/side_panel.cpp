@@ -14,6 +14,20 @@ std::vector<std::string> drawn;  // the lines as the window shows them
 std::vector<uint32_t> pixels;    // one row of cells being made
 std::string note;
 bool note_changed;
+
+// The note in rows of `width`, broken between words where it is wider.
+std::vector<std::string> note_rows(size_t width) {
+    std::vector<std::string> rows;
+    std::string rest = note;
+    while (rest.size() > width) {
+        size_t cut = rest.rfind(' ', width);
+        if (cut == std::string::npos || cut == 0) cut = width;
+        rows.push_back(rest.substr(0, cut));
+        rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    rows.push_back(rest);
+    return rows;
+}
 }  // namespace
 
 void side_panel_note(const char* text) {
@@ -26,9 +40,11 @@ void draw_side_panel(SDL_Window* window, SDL_Surface* s, const WindowLayout& lay
     if (!frame_panel_changed() && !all && !note_changed) return;
     note_changed = false;
     std::vector<std::string> lines = panel_lines(layout.panel_cols, layout.panel_rows);
-    if (!note.empty() && layout.panel_rows > 0) {
+    if (!note.empty() && layout.panel_rows > 0 && layout.panel_cols > 0) {
+        std::vector<std::string> rows = note_rows(static_cast<size_t>(layout.panel_cols));
         lines.resize(static_cast<size_t>(layout.panel_rows));
-        lines.back() = note.substr(0, static_cast<size_t>(layout.panel_cols));
+        size_t n = std::min(rows.size(), lines.size());
+        std::copy(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n), lines.end() - static_cast<std::ptrdiff_t>(n));
     }
     int scale = layout.panel_scale, cell = 8 * scale, width = layout.panel_cols * cell;
     pixels.resize(static_cast<size_t>(width * cell));

@@ -96,7 +96,11 @@ void act(WindowSwitch what) {
 }
 
 // The host's own line ("paused"), in the window's title and on the panel.
+// The image as the game left it is shown first, an animation step made since
+// the last presentation too: the picture that stays in a pause is the game's
+// as it stands, the one a close then stores with.
 void note(const char* text) {
+    show_changes();
     std::string title = *text ? std::string("Karthmoor: ") + text : std::string("Karthmoor");
     SDL_SetWindowTitle(window, title.c_str());
     side_panel_note(text);

@@ -2,9 +2,11 @@
 # The colour build in a window of a private Xvfb server: keys from xdotool,
 # what the window shows compared with the driver's bitmap (through
 # ImageMagick) and read back as text, and the ways the game ends.
-# Usage: window.sh CASE DUNGEON_COL WINDOW_KEYS X_WINDOW DUNGEON_SCRIPT MAKE_HERO
+# Usage: window.sh CASE DUNGEON_COL WINDOW_KEYS X_WINDOW DUNGEON_SCRIPT MAKE_HERO DUNGEON_BW
 set -u
-case_name=$1 game=$2 keys_tool=$3 xwin=$4 driver=$5 make_hero=$6
+case_name=$1 game=$2 keys_tool=$3 xwin=$4 driver=$5 make_hero=$6 terminal=${7:-}
+# The built-in pictures, beside the program in the build tree.
+pictures=$(dirname "$game")/pictures
 . "$(dirname "$0")/window_lib.sh"
 
 MENU="Would you like to:"
@@ -27,20 +29,21 @@ shows_image() {
         compare -metric AE -fuzz 1% "$work/shot.png" "$1" null: 2>/dev/null
 }
 
-# shown WIDTH HEIGHT: what a window of that size shows of the title: the
+# shown WIDTH HEIGHT [BITMAP]: what a window of that size shows of the
+# title (or of the driver's BITMAP): the
 # bitmap enlarged by the smallest whole factors not smaller than the largest
 # 4:3 area that fits (where the game's layout puts it), each pixel a block,
 # brought down to that area by linear filtering, black round it; in
 # $work/want.png. Where the side panel takes the room beside that area, only
 # the picture's part of the window, its full height, is compared ($crop).
 shown() {
-    local w=$1 h=$2 area_x area_y area_w area_h panel
+    local w=$1 h=$2 bitmap=${3:-$work/title.png} area_x area_y area_w area_h panel
     eval "$("$xwin" layout "$w" "$h")"
     crop=
     if [ "$panel" = 1 ]; then
         crop="${area_w}x$h+0+0" w=$area_w
     fi
-    convert -size "${w}x$h" xc:black \( "$work/title.png" \
+    convert -size "${w}x$h" xc:black \( "$bitmap" \
         -sample "$((320 * ((area_w + 319) / 320)))x$((200 * ((area_h + 199) / 200)))!" \
         -interpolate bilinear -interpolative-resize "${area_w}x${area_h}!" \) \
         -geometry "+$area_x+$area_y" -composite "$work/want.png"
@@ -95,17 +98,24 @@ came_to() {
     local now key
     now=$(messages)
     [[ $now == $1 ]] && return
-    case $now in
-    *"same level?") key=$2 ;;
-    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
-        *"to drink some:" | *"to worship:") key=n ;;
-    *"gnore it:" | *"gnore:") key=i ;;
-    *"evade:") key=f ;;
-    *) return 1 ;;
-    esac
+    key=$(answer_to "$now" "$2")
+    [ -n "$key" ] || return 1
     xdotool key "$key"
     wait_until "the game to take the answer $key to \"$now\"" messages_other_than "$now"
     return 1
+}
+
+# answer_to MESSAGES STAIRS: the key that answers what the dungeon asks in
+# MESSAGES, taking and approaching nothing, the stairway's question with
+# STAIRS; nothing when it asks nothing.
+answer_to() {
+    case $1 in
+    *"same level?") echo "$2" ;;
+    *"descend?" | *"to walk in:" | *"to approach:" | *"to pick up:" | *"to pick it up:" | *"to open it:" | \
+        *"to drink some:" | *"to worship:") echo n ;;
+    *"gnore it:" | *"gnore:") echo i ;;
+    *"evade:") echo f ;;
+    esac
 }
 
 # at_prompt KEY ANSWER: KEY typed at the command prompt, the dungeon's
@@ -140,6 +150,75 @@ expect_hero_stored() {
     [ "$(files_left)" = "$file" ] || fail "files left: $(files_left); said $(cat "$work/err")"
     [ "$(stat -c %s "$file")" = 466 ] || fail "$file has $(stat -c %s "$file") bytes"
     [ "$(head -c 8 "$file" | tr -d '\0')" = "${file%.plr}" ] || fail "$file holds another name"
+}
+
+# pause_at_prompt: the game paused at the command prompt: Pause typed there;
+# should the prompt time out as it comes (the game paused in the turn that
+# follows), the pause is ended and the prompt waited for again.
+pause_at_prompt() { wait_until -e 0 "the game to pause at the command prompt" paused_at_prompt; }
+paused_at_prompt() {
+    answer_until "->"
+    xdotool key Pause
+    wait_for_title "Karthmoor: paused"
+    [ "$(messages)" = "->" ] && return
+    xdotool key Escape
+    wait_for_title Karthmoor
+    return 1
+}
+
+# paused_asks: the game paused, what it shows under the map in $asked: its
+# questions' time stands still while the test reads them, however slow
+# the machine.
+paused_asks() {
+    xdotool key Pause
+    wait_for_title "Karthmoor: paused"
+    asked=$(messages)
+}
+
+# go_on [KEY]: the pause ended (by Escape, which the game does not get) and
+# KEY given at once, until the game has taken it.
+go_on() {
+    local record keys
+    record=$(recording) && keys=$(keys_recorded "$record")
+    xdotool key Escape ${1:-}
+    if [ -n "${1:-}" ]; then
+        wait_until "the game to take $1 at \"$asked\"" more_keys_than "$record" "$keys"
+    else
+        wait_for_title Karthmoor
+    fi
+}
+
+# recording: the recording of the game played in the current folder (named
+# after the character once the game has ended).
+recording() { ls -d "$PWD"/recordings/*.rec | head -1; }
+
+# key_line FILE N: the Nth key line of a recording, "key POLLS CH SCAN CLOCK CHECK".
+key_line() { grep '^key ' "$1" | sed -n "$2p"; }
+keys_recorded() { grep -c '^key ' "$1"; }
+more_keys_than() { [ "$(keys_recorded "$1")" -gt "$2" ]; }
+
+# clock_ms UNITS: a recording's clock (a hundredth of a timer cycle a unit) in ms.
+clock_ms() { echo $(($1 * 1000 / 119318200)); }
+
+# status_field NAME: the number after NAME (HP, EX) in the status panel; 0 when not shown.
+status_field() {
+    local n
+    n=$("$xwin" text "$win" ${text_at:-} | sed -n 1,19p | sed -n "s/.* $1  *\([0-9][0-9]*\).*/\1/p" | head -1)
+    echo "${n:-0}"
+}
+
+# driver_replays RECORDING: the driver replays it, agreeing to its end, to
+# the character files the game left in the current folder; its last screen
+# and state in $work/driver.txt, its last bitmap in $work/driver.png.
+driver_replays() {
+    rm -rf "$work/kept" && mkdir "$work/kept" || fail "no folder"
+    "$driver" --pictures "$pictures" --keep-files "$work/kept" --bitmap "$work/driver.png" <"$1" \
+        >"$work/driver.txt" 2>"$work/driver.err" || fail "the driver's replay ended with status $?: $(cat "$work/driver.err")"
+    [ "$(ls "$work/kept")" = "$(ls -- *.plr 2>/dev/null)" ] || fail "the driver left $(ls "$work/kept"), the game $(ls -- *.plr)"
+    local file
+    for file in "$work"/kept/*.plr; do
+        cmp -s "$file" "$(basename "$file")" || fail "the driver's $(basename "$file") is not the game's"
+    done
 }
 
 case $case_name in
@@ -479,6 +558,180 @@ chronicle)
     done
     xdotool key e
     expect_end 0
+    ;;
+pause)
+    # Paused for 30 s at the command prompt, the game stands still: the
+    # picture stays as it was (the stairway's picture beside the hero
+    # animates while the game runs), the title and the panel say "paused",
+    # and the game's clock does not move: the next key the game takes comes
+    # at a clock below the time it ran unpaused, whatever it did before
+    # the pause. The key that ends the pause (q, which would ask "are you
+    # sure?") is not the game's. Paused again, the window closed stores the
+    # hero, and the recording replays in the driver to the same file.
+    need convert
+    began=$(date +%s%N)
+    text_at=left
+    screen=1920x1080 hero_in_dungeon
+    record=$(recording)
+    pause_at_prompt
+    wait_panel paused
+    keys=$(keys_recorded "$record")
+    "$xwin" shot "$win" "$work/paused.png"
+    sleep 30 # how long the pause lasts is what is tested
+    title_is "Karthmoor: paused" || fail "30 s on, the title is \"$(title)\""
+    "$xwin" shot "$win" "$work/shot.png"
+    compare -metric AE "$work/shot.png" "$work/paused.png" null: 2>/dev/null || fail "the picture changed while paused"
+    xdotool key q
+    wait_for_title Karthmoor
+    xdotool key s
+    wait_until "the game to take s" more_keys_than "$record" "$keys"
+    ran_ms=$((($(date +%s%N) - began) / 1000000 - 30000))
+    read -r _ _ ch _ clock _ <<<"$(key_line "$record" $((keys + 1)))"
+    [ "$ch" = 115 ] || fail "the game took the key $ch after the pause, not s (115)"
+    [ "$(clock_ms "$clock")" -le $ran_ms ] ||
+        fail "the game's clock says $(clock_ms "$clock") ms at the key after the pause; it ran $ran_ms ms unpaused"
+    pause_at_prompt
+    "$xwin" close "$win"
+    expect_end 0
+    expect_hero_stored
+    driver_replays "$(recording)"
+    ;;
+pause_minimised)
+    # The window minimised (openbox does it) pauses the game; shown again it
+    # is still paused, until a key, which the game does not get: e would
+    # end it at the title menu.
+    mkdir "$work/files" && cd "$work/files"
+    text_at=left
+    screen=1920x1080 wm=1 start_window "$game"
+    wait_for "$MENU"
+    xdotool windowminimize "$win"
+    wait_for_title "Karthmoor: paused"
+    xdotool windowactivate "$win"
+    shown_again() { xprop -id "$win" WM_STATE | grep -q 'state: Normal'; }
+    wait_until -c 'xprop -id "$win" WM_STATE' "the window to be shown again" shown_again
+    title_is "Karthmoor: paused" || fail "shown again, the title is \"$(title)\""
+    xdotool key e
+    wait_for_title Karthmoor
+    xdotool key r
+    wait_for "your name?"
+    xdotool key ctrl+c
+    expect_end 0
+    ;;
+record_replay)
+    # A game played in the window with the built-in pictures (idle turns, a
+    # fight, a store with F4, the hero read in again, the window closed
+    # while paused) is recorded, and its recording replays to the same game:
+    # in the driver to the same file, and to the same state, screen and
+    # bitmap as the game ended (the recording's end holds their check), the
+    # status beside the map as the window showed it last (the map's
+    # pictures take animation steps while the close stores the hero, which
+    # the window never shows); then at the pace played, its speed changed
+    # and paused, in a window, to the driver's last picture, and in the
+    # terminal to its last screen. The replays store nothing and leave nothing.
+    need convert
+    hero_in_dungeon
+    # Two idle turns: no key, and the ring gains the hero 1000 HP a turn.
+    hp=$(status_field HP)
+    hp_above() { [ "$(status_field HP)" -ge "$1" ]; }
+    wait_until -c it_shows "two idle turns" hp_above $((hp + 2000))
+    # Stays until a monster comes, approached and fought until one dies;
+    # then F4 at the command prompt. Each answer is chosen with the game
+    # paused, so that none comes after the question has timed out.
+    fought() {
+        [ "$(status_field EX)" -gt 600000 ] && return
+        paused_asks
+        case $asked in
+        "->") go_on s ;;
+        *"to approach:") go_on Return ;;
+        *) go_on "$(answer_to "$asked" s)" ;;
+        esac
+        return 1
+    }
+    wait_until -e 0 -c it_shows "the hero to kill a monster" fought
+    stored() {
+        window_shows "$MENU" && return
+        paused_asks
+        case $asked in
+        "->") go_on F4 ;;
+        *) go_on "$(answer_to "$asked" s)" ;;
+        esac
+        return 1
+    }
+    wait_until -e 0 -c it_shows "F4 to store the hero" stored
+    read_in Hero
+    wait_for "Hero LVL 10"
+    pause_at_prompt
+    "$xwin" shot "$win" "$work/played.png"
+    "$xwin" close "$win"
+    expect_end 0
+    expect_hero_stored
+    record=$(recording)
+    driver_replays "$record"
+    # The status beside the map as the window showed it last is the driver's.
+    convert "$work/driver.png" -sample 1600x1200! -crop 680x912+920+0 +repage "$work/want.png"
+    convert "$work/played.png" -crop 680x912+920+0 +repage "$work/shot.png"
+    compare -metric AE "$work/shot.png" "$work/want.png" null: 2>/dev/null ||
+        fail "the window's last status is not the driver's: $(compare -metric AE "$work/shot.png" "$work/want.png" null: 2>&1) pixels differ"
+    # At the pace played: the hero comes no sooner than it was read in.
+    mkdir "$work/replay" && cd "$work/replay" || fail "no folder"
+    read -r _ _ _ _ read_at _ <<<"$(grep -m1 '^key [0-9]* 13 28 ' "$record")"
+    asked=$(date +%s%N)
+    screen=1920x1080 start_window "$game" --replay "$record"
+    wait_for_title "Karthmoor: replay"
+    wait_panel replay
+    text_at=left wait_for "Hero LVL 10"
+    took_ms=$((($(date +%s%N) - asked) / 1000000))
+    [ $took_ms -ge "$(clock_ms "$read_at")" ] ||
+        fail "the replay read the hero in after $took_ms ms; the game did after $(clock_ms "$read_at") ms"
+    for step in "plus:replay x2" "space:paused" "space:replay x2" "minus:replay" "minus:replay x1/2" \
+        "plus plus plus plus plus:replay x16"; do
+        xdotool key ${step%%:*}
+        wait_for_title "Karthmoor: ${step#*:}"
+    done
+    wait_for_title "Karthmoor: the replay is over: q leaves"
+    wait_panel "the replay is over: q leaves"
+    shown $(geometry | tr x ' ') "$work/driver.png"
+    expect_image "$work/want.png" "the driver's last picture"
+    xdotool key q
+    expect_end 0
+    [ -z "$(ls -A)" ] || fail "the replay in the window left $(ls -A)"
+    # The terminal shows the text, the driver's last screen, and the note under it.
+    start_in_pane 40 26 "$terminal" --replay "$record"
+    tm send-keys + + + +
+    wait_until "the pane to show the replay's end" pane_shows "the replay is over: q leaves"
+    sed -n 1,25p "$work/driver.txt" | sed 's/ *$//' >"$work/want.txt"
+    tm capture-pane -p | sed -n 1,25p | sed 's/ *$//' >"$work/pane.txt"
+    diff "$work/want.txt" "$work/pane.txt" >&2 || fail "the terminal's last screen is not the driver's"
+    tm send-keys q
+    wait_file "$work/status" end
+    [ "$(cat "$work/status")" = 0 ] || fail "dungeon_bw --replay ended with status $(cat "$work/status")"
+    [ -z "$(ls -A)" ] || fail "the replay in the terminal left $(ls -A)"
+    ;;
+replay_refused)
+    # A recording changed since it was made is refused with a line that says
+    # why; one cut short (its game was killed) plays up
+    # to where it stops, which the title and the panel say until q.
+    mkdir "$work/files" && cd "$work/files" && "$make_hero" Hero || fail "no hero"
+    start_window "$game"
+    read_in Hero
+    wait_for "Hero LVL 10"
+    "$xwin" close "$win"
+    expect_end 0
+    record=$(recording)
+    mkdir "$work/replay" && cd "$work/replay" || fail "no folder"
+    sed '0,/^key /s/^key \([0-9]*\)/key 1\1/' "$record" >edited.rec
+    timeout $patience "$game" --replay edited.rec >"$work/out" 2>"$work/err"
+    status=$?
+    want="dungeon_col: edited.rec: the recording has been changed since it was made"
+    [ $status = 1 ] && grep -qF "$want" "$work/err" || fail "the edited recording: status $status, said $(cat "$work/err")"
+    head -n -3 "$record" >cut.rec
+    screen=1920x1080 start_window "$game" --replay cut.rec
+    xdotool key plus plus plus plus
+    wait_for_title "Karthmoor: the recording is cut short here: q leaves"
+    wait_panel "the recording is cut short here: q leaves"
+    xdotool key q
+    expect_end 0
+    [ "$(ls -A)" = "$(printf 'cut.rec\nedited.rec')" ] || fail "the replay left $(ls -A)"
     ;;
 no_display)
     # No display to open a window on: a message and status 1, at once.

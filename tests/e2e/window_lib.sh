@@ -22,7 +22,7 @@ start_window() {
     wait_started
     # A program that failed its test may hang for good, holding the test's output open.
     trap 'kill -KILL $pid 2>/dev/null; kill -CONT $xvfb; kill $xvfb; cleanup' EXIT
-    win=$(timeout $patience xdotool search --sync --onlyvisible --name '^Karthmoor$' | head -1)
+    win=$(timeout $patience xdotool search --sync --onlyvisible --name '^Karthmoor(: .*)?$' | head -1)
     [ -n "$win" ] || fail "no window came ($(kill -0 "$pid" 2>/dev/null && echo "the program runs" || echo "the program has ended")): $(cat "$work/err")
 --- the display's windows:
 $(xwininfo -root -children 2>&1)
@@ -83,6 +83,13 @@ openbox_ready() {
     fi
     return 1
 }
+
+# title: the window's title; the game's note ("paused") follows "Karthmoor: ".
+title() { xdotool getwindowname "$win" 2>&1; }
+title_is() { [ "$(title)" = "$1" ]; }
+
+# wait_for_title TITLE: until the window's title is TITLE.
+wait_for_title() { wait_until -c 'echo "it is \"$(title)\""' "the window's title to be \"$1\"" title_is "$1"; }
 
 # geometry: the window's size as WIDTHxHEIGHT.
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
