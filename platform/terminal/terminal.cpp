@@ -258,8 +258,9 @@ void suspend() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && is_term_resized(ws.ws_row, ws.ws_col))
         resize_term(ws.ws_row, ws.ws_col);
     if (too_small()) wait_for_room();
+    // The first refresh after endwin draws the whole screen again; erased
+    // first, nothing stays where it stood at another size.
     erase();
-    clearok(curscr, TRUE);
     present();
 }
 

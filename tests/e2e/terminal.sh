@@ -147,10 +147,10 @@ expect_stored() {
 character_panel() { tm capture-pane -p | head -4 | grep -o '[A-Za-z]*LVL.*\|STR.*\|INT.*\|WIS.*' | sed 's/   .*//'; }
 
 # The recording of the game played in this folder (the only one here), its
-# key lines, and the fields of its Nth: "key POLLS CH SCAN CLOCK CHECK".
+# key lines, and the fields of its Nth (or of a range, "N,$"): "key POLLS CH
+# SCAN CLOCK CHECK".
 recording() { ls recordings/*.rec 2>/dev/null; }
 keys_recorded() { grep -c '^key ' "$(recording)"; }
-keys_have() { [ "$(keys_recorded)" -ge "$1" ]; }
 key_fields() { grep '^key ' "$(recording)" | sed -n "$1p" | cut -d' ' -f"$2"; }
 
 # The real time, in microseconds; the game's clock counts hundredths of a
@@ -234,6 +234,18 @@ fight_step() {
     return 1
 }
 turned_or_asked() { look && { [ "$asked" != "->" ] || [ "${panel_hp:-0}" -gt "$1" ]; }; }
+
+# store: F4 at the command prompt, until the title menu shows (again, should
+# an idle turn have taken the game away from the prompt before F4 came).
+store() { wait_until "the title menu after F4" store_step; }
+store_step() {
+    pane_shows "$MENU" && return
+    at_command "" || return 1
+    tm send-keys F4
+    wait_until "F4 to be taken" left_prompt
+    return 1
+}
+left_prompt() { look && [ "$asked" != "->" ]; }
 
 # folder_state: what a replay must leave as it was: every file of this
 # folder, the recordings' too, with its size and time.
@@ -582,10 +594,11 @@ pause_prompt | suspend_ctrl_z | suspend_sigtstp)
     # At the command prompt the game is paused: by Ctrl-Z where no shell
     # is there to go back to, and under a shell with job control by Ctrl-Z
     # or SIGTSTP, which stop it with the terminal given back as it was, the
-    # shell's prompt usable, until `fg` brings it back redrawn, still paused.
-    # Nothing changes meanwhile (the ring would show an idle turn), the key
-    # that ends the pause is not the game's, and its clock stands still: the
-    # key after the pause comes no later on it than the time outside the pause.
+    # shell's prompt usable, until `fg` brings it back drawn whole (as a
+    # resize draws it), still paused. Nothing changes in the pause (the ring
+    # would show an idle turn), the key that ends it is not the game's, and
+    # its clock stands still: the key after the pause comes no later on it
+    # than the time outside the pause.
     mkdir "$work/files" && cd "$work/files"
     [ $case_name = pause_prompt ] || job_shell=1
     hold=30
@@ -594,7 +607,6 @@ pause_prompt | suspend_ctrl_z | suspend_sigtstp)
     from=$(now_us)
     turn s
     taken=$(keys_recorded)
-    screen=$(game_screen)
     if [ $case_name = pause_prompt ]; then
         tm send-keys C-z
         wait_for paused
@@ -617,17 +629,21 @@ pause_prompt | suspend_ctrl_z | suspend_sigtstp)
         type_in_shell fg
         wait_for paused
         [ "$(terminal_modes)" = "1 1 1 1" ] || fail "back, the terminal's modes are $(terminal_modes)"
-        [ "$(game_screen)" = "$screen" ] ||
-            fail "the screen is not drawn again as it was: $(game_screen | diff <(echo "$screen") -)"
+        screen=$(game_screen)
+        tm resize-window -x 90 -y 25
+        screen_is() { [ "$(game_screen)" = "$screen" ] && pane_shows paused; }
+        wait_until -c 'echo "as a resize draws it:"; game_screen | diff <(echo "$screen") -' \
+            "the screen drawn on fg to be the game's whole" screen_is
     fi
     still=$(($(now_us) - still_from))
     tm send-keys x # a step south, if the game took it
     wait_until "the pause to end" not_paused
+    # The idle time left at the prompt may run out before the next key.
+    answer_until_command
     turn Down # by the cursor keys: the keypad is as the game set it
-    wait_until "the key after the pause to be recorded" keys_have $((taken + 1))
     to=$(now_us)
-    [ "$(key_fields $((taken + 1)) 3-4)" = "0 80" ] ||
-        fail "the key after the pause was $(key_fields $((taken + 1)) 2-), not the down arrow"
+    [ "$(key_fields $((taken + 1)) 3-4)" != "120 0" ] || fail "the game took the key that ended the pause"
+    key_fields "$((taken + 1)),\$" 3-4 | grep -qx "0 80" || fail "the down arrow did not come through as itself"
     expect_clock_still "$taken" "$from" "$to" "$still"
     tm send-keys C-c
     if [ -n "${job_shell:-}" ]; then
@@ -650,7 +666,9 @@ suspend_hangup)
     tm kill-server
     wait_ended
     [ "$(files_left)" = Brannoc.plr ] || fail "files left: $(files_left)"
-    expect_stored Brannoc.plr "$hp" 39 12
+    # An idle turn may have come before the stop.
+    [ "$(record_field Brannoc.plr 80)" -ge "$hp" ] || fail "stored with $(record_field Brannoc.plr 80) HP, not $hp"
+    expect_stored Brannoc.plr "$(record_field Brannoc.plr 80)" 39 12
     expect_chronicled stored "stored as the game closed"
     replays_alike
     ;;
@@ -667,9 +685,7 @@ record_replay)
     wait_until "two idle turns" hp_above $((panel_hp + 1000))
     answer_until_command
     fight
-    answer_until_command
-    tm send-keys F4
-    wait_for "$MENU"
+    store
     screen=$(game_screen)
     tm send-keys e
     expect_restored
