@@ -228,8 +228,9 @@ void pass_cycles(int64_t cycles) {
     sleep_until_ns(audio_pass(cycles));
 }
 
-// A replay's own keys.
+// A replay's own keys; once it is over, q alone, which leaves its last screen.
 void replay_key(RawKey key) {
+    if (!replay.over.empty() && key.ch != 'q' && key.ch != 'Q') return;
     switch (key.ch) {
         case ' ': pause_game(); break;
         case '+':
@@ -244,7 +245,10 @@ void replay_key(RawKey key) {
             break;
         }
         case 'q':
-        case 'Q': devices_shutdown();
+        case 'Q':
+            // Stopped before its end, it does not wait at the screen it stopped at.
+            if (replay.over.empty()) replay.over = "stopped";
+            devices_shutdown();
         default: break;
     }
 }

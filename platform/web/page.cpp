@@ -12,7 +12,9 @@
 #include "platform/frame_tracker.h"
 #include "platform/layout.h"
 #include "platform/pc_keys.h"
+#include "platform/recording.h"
 #include "platform/screen_text.h"
+#include "platform/state_text.h"
 #include "platform/realtime/realtime.h"
 
 namespace {
@@ -33,7 +35,8 @@ EM_JS(void, page_line_added, (const char* file, const char* text), {
     Module.karth.line_added(UTF8ToString(file), UTF8ToString(text));
 });
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
-EM_JS(void, page_ended, (), { Module.karth.ended(); });
+// The game has ended; `recording` is the file it was recorded in, if any.
+EM_JS(void, page_ended, (const char* recording), { Module.karth.ended(UTF8ToString(recording)); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
 EM_JS(void, page_note, (const char* text), { Module.karth.note(UTF8ToString(text)); });
 EM_JS(bool, page_gone, (), { return Module.karth.gone; });
@@ -108,7 +111,7 @@ void wait_for_input(int64_t ns) {
 
 void shutdown() {
     realtime_stop();
-    page_ended();
+    page_ended(recording_path().c_str());
 }
 
 const Backend page_backend = realtime_backend(present, shutdown);
@@ -191,7 +194,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     return taken;
 }
 
-std::string screen_lines;
+std::string given_text;
 int fit[4];
 
 }  // namespace
@@ -211,8 +214,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* web_fit(int width, int height) {
 
 // The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
-    screen_lines = screen_text();
-    return screen_lines.c_str();
+    given_text = screen_text();
+    return given_text.c_str();
+}
+
+// The game's state as the scripted driver prints it, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_text() {
+    given_text = state_text();
+    return given_text.c_str();
 }
 
 // A key of the page's own, on a touch screen: a character or a scan code.
