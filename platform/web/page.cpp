@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/host.h"
@@ -91,7 +92,19 @@ void present() { frame_due = true; }
 
 // A hidden or closed page, like a closed window, lets the game keep its
 // character at once.
-void pump() { check_quit(page_gone()); }
+// The keys the browser reported go to the game as it wakes, not from inside
+// the browser's event: a key of a replay may end the game, which it must do
+// from the game's own wait.
+std::vector<RawKey> keys_come;
+
+void key_came(RawKey key) { keys_come.push_back(key); }
+
+void pump() {
+    std::vector<RawKey> come;
+    come.swap(keys_come);
+    for (RawKey key : come) queue_key(key);
+    check_quit(page_gone());
+}
 
 void wait_for_input(int64_t ns) {
     // A page that was left has no time to wait: the game's clock runs on,
@@ -159,30 +172,30 @@ bool key_down(const EmscriptenKeyboardEvent& k) {
         int n = std::atoi(k.code + 1);
         if (n < 1 || n > 12) return false;
         int scan = function_key_scan(n + 12 * function_key_group(shift, ctrl, alt));
-        if (scan) queue_key({0, static_cast<uint8_t>(scan)});
+        if (scan) key_came({0, static_cast<uint8_t>(scan)});
         return scan != 0 && n <= 10;
     }
     if (ctrl && !alt) {
         char c = one_character ? static_cast<char>(k.key[0] | 0x20) : 0;
-        if (c >= 'a' && c <= 'z' && c != 'c') queue_key({static_cast<uint8_t>(c - 'a' + 1), 0});
+        if (c >= 'a' && c <= 'z' && c != 'c') key_came({static_cast<uint8_t>(c - 'a' + 1), 0});
         return false;
     }
     if (alt) {
-        if (int scan = one_character ? alt_scan(k.key[0]) : 0) queue_key({0, static_cast<uint8_t>(scan)});
+        if (int scan = one_character ? alt_scan(k.key[0]) : 0) key_came({0, static_cast<uint8_t>(scan)});
         return false;
     }
     if (std::strcmp(k.key, "Tab") == 0 && shift) {
-        queue_key(pc_scan(SCAN_TAB));
+        key_came(pc_scan(SCAN_TAB));
         return true;
     }
     for (const NamedKey& named : NAMED_KEYS)
         if (std::strcmp(k.key, named.name) == 0) {
-            queue_key(named.key);
+            key_came(named.key);
             return true;
         }
     // Characters of other alphabets give no key.
     if (one_character && k.key[0] >= 32 && k.key[0] < 127) {
-        queue_key({static_cast<uint8_t>(k.key[0]), 0});
+        key_came({static_cast<uint8_t>(k.key[0]), 0});
         return true;
     }
     return false;
@@ -226,7 +239,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_text() {
 
 // A key of the page's own, on a touch screen: a character or a scan code.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int ch, int scan) {
-    queue_key({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)});
+    key_came({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)});
     page_woken();
 }
 

@@ -511,7 +511,8 @@ Module.karth = (function () {
             if (!resting) return;
             resting = false;
             Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
-            audio.resume();
+            // A game that ends meanwhile closes the audio, and the resume is given up.
+            audio.resume().catch(() => {});
         },
         audio_close() {
             if (!audio) return;

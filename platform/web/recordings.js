@@ -6,7 +6,7 @@ Module.recordings = (function () {
     const REC = 'karthmoor-rec/';  // storage keys: REC + when + '/' + file name, the recording's text
     const RECORDINGS_KEPT = 50;
     const REPLAY = 'karthmoor-replay';  // session storage: the recording the page starts again to replay
-    const REPLAY_FILE = '/replay.rec';  // where the game looks for it (platform/web/replay.cpp)
+    const REPLAY_FILE = '/tmp/replay.rec';  // where the game looks for it (platform/web/replay.cpp)
 
     const list = document.getElementById('recordings');
     const download_button = document.getElementById('recording_download');

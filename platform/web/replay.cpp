@@ -15,7 +15,7 @@ namespace {
 
 // Where the page puts an upload to ask of it, and the recording it was
 // started again to replay (platform/web/recordings.js).
-constexpr const char* REPLAY_FILE = "/replay.rec";
+constexpr const char* REPLAY_FILE = "/tmp/replay.rec";
 
 // Why the recording `file` will not replay in the page; empty when it will.
 std::string refusal(const char* file, Recording* r) {
