@@ -90,8 +90,6 @@ void show_panel() {
 
 void present() { frame_due = true; }
 
-// A hidden or closed page, like a closed window, lets the game keep its
-// character at once.
 // The keys the browser reported go to the game as it wakes, not from inside
 // the browser's event: a key of a replay may end the game, which it must do
 // from the game's own wait.
@@ -99,6 +97,8 @@ std::vector<RawKey> keys_come;
 
 void key_came(RawKey key) { keys_come.push_back(key); }
 
+// A hidden or closed page, like a closed window, lets the game keep its
+// character at once.
 void pump() {
     std::vector<RawKey> come;
     come.swap(keys_come);
