@@ -9,6 +9,7 @@
 #include "game/main_loop.h"
 #include "game/state.h"
 #include "platform/web/page.h"
+#include "platform/web/replay.h"
 
 namespace {
 char record_name[NAME_SIZE + 1];  // always ends in a NUL
@@ -40,6 +41,7 @@ int main() {
     chronicle_name_build("page");
     // The page packs the picture set into its own file system.
     picture_folder = "/pictures";
+    web_record_or_replay();
     select_build(true);
     game_main();
 }

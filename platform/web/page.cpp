@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/host.h"
 #include "platform/frame_tracker.h"
 #include "platform/layout.h"
 #include "platform/pc_keys.h"
+#include "platform/recording.h"
 #include "platform/screen_text.h"
+#include "platform/state_text.h"
 #include "platform/realtime/realtime.h"
 
 namespace {
@@ -33,7 +36,8 @@ EM_JS(void, page_line_added, (const char* file, const char* text), {
     Module.karth.line_added(UTF8ToString(file), UTF8ToString(text));
 });
 EM_JS(void, page_full_screen, (), { Module.karth.full_screen(); });
-EM_JS(void, page_ended, (), { Module.karth.ended(); });
+// The game has ended; `recording` is the file it was recorded in, if any.
+EM_JS(void, page_ended, (const char* recording), { Module.karth.ended(UTF8ToString(recording)); });
 EM_JS(void, page_woken, (), { Module.karth.woken(); });
 EM_JS(void, page_note, (const char* text), { Module.karth.note(UTF8ToString(text)); });
 EM_JS(bool, page_gone, (), { return Module.karth.gone; });
@@ -86,9 +90,21 @@ void show_panel() {
 
 void present() { frame_due = true; }
 
+// The keys the browser reported go to the game as it wakes, not from inside
+// the browser's event: a key of a replay may end the game, which it must do
+// from the game's own wait.
+std::vector<RawKey> keys_come;
+
+void key_came(RawKey key) { keys_come.push_back(key); }
+
 // A hidden or closed page, like a closed window, lets the game keep its
 // character at once.
-void pump() { check_quit(page_gone()); }
+void pump() {
+    std::vector<RawKey> come;
+    come.swap(keys_come);
+    for (RawKey key : come) queue_key(key);
+    check_quit(page_gone());
+}
 
 void wait_for_input(int64_t ns) {
     // A page that was left has no time to wait: the game's clock runs on,
@@ -108,7 +124,7 @@ void wait_for_input(int64_t ns) {
 
 void shutdown() {
     realtime_stop();
-    page_ended();
+    page_ended(recording_path().c_str());
 }
 
 const Backend page_backend = realtime_backend(present, shutdown);
@@ -156,30 +172,30 @@ bool key_down(const EmscriptenKeyboardEvent& k) {
         int n = std::atoi(k.code + 1);
         if (n < 1 || n > 12) return false;
         int scan = function_key_scan(n + 12 * function_key_group(shift, ctrl, alt));
-        if (scan) queue_key({0, static_cast<uint8_t>(scan)});
+        if (scan) key_came({0, static_cast<uint8_t>(scan)});
         return scan != 0 && n <= 10;
     }
     if (ctrl && !alt) {
         char c = one_character ? static_cast<char>(k.key[0] | 0x20) : 0;
-        if (c >= 'a' && c <= 'z' && c != 'c') queue_key({static_cast<uint8_t>(c - 'a' + 1), 0});
+        if (c >= 'a' && c <= 'z' && c != 'c') key_came({static_cast<uint8_t>(c - 'a' + 1), 0});
         return false;
     }
     if (alt) {
-        if (int scan = one_character ? alt_scan(k.key[0]) : 0) queue_key({0, static_cast<uint8_t>(scan)});
+        if (int scan = one_character ? alt_scan(k.key[0]) : 0) key_came({0, static_cast<uint8_t>(scan)});
         return false;
     }
     if (std::strcmp(k.key, "Tab") == 0 && shift) {
-        queue_key(pc_scan(SCAN_TAB));
+        key_came(pc_scan(SCAN_TAB));
         return true;
     }
     for (const NamedKey& named : NAMED_KEYS)
         if (std::strcmp(k.key, named.name) == 0) {
-            queue_key(named.key);
+            key_came(named.key);
             return true;
         }
     // Characters of other alphabets give no key.
     if (one_character && k.key[0] >= 32 && k.key[0] < 127) {
-        queue_key({static_cast<uint8_t>(k.key[0]), 0});
+        key_came({static_cast<uint8_t>(k.key[0]), 0});
         return true;
     }
     return false;
@@ -191,7 +207,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     return taken;
 }
 
-std::string screen_lines;
+std::string given_text;
 int fit[4];
 
 }  // namespace
@@ -211,13 +227,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* web_fit(int width, int height) {
 
 // The 25 rows of the console as lines of text in UTF-8, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_screen_text() {
-    screen_lines = screen_text();
-    return screen_lines.c_str();
+    given_text = screen_text();
+    return given_text.c_str();
+}
+
+// The game's state as the scripted driver prints it, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_state_text() {
+    given_text = state_text();
+    return given_text.c_str();
 }
 
 // A key of the page's own, on a touch screen: a character or a scan code.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int ch, int scan) {
-    queue_key({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)});
+    key_came({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)});
     page_woken();
 }
 

@@ -273,7 +273,8 @@ Module.karth = (function () {
         let kept = true;
         try {
             if (FS.analyzePath(name).exists) {
-                localStorage.setItem(key, to_base64(FS.readFile(name)));
+                const text = to_base64(FS.readFile(name));
+                Module.recordings.with_room(() => localStorage.setItem(key, text));
                 if (held === name) read_mark = null;
                 say('');
             } else if (held === name) {
@@ -510,7 +511,8 @@ Module.karth = (function () {
             if (!resting) return;
             resting = false;
             Module._web_audio_opened(audio.sampleRate, AUDIO_BUFFER);
-            audio.resume();
+            // A game that ends meanwhile closes the audio, and the resume is given up.
+            audio.resume().catch(() => {});
         },
         audio_close() {
             if (!audio) return;
@@ -520,18 +522,19 @@ Module.karth = (function () {
         // Lost to a full storage, an addition is lost alone: the game says
         // nothing of its logs.
         line_added(file, text) {
-            const when = Date.now().toString(36).padStart(10, '0') + '-' + Math.random().toString(36).slice(2, 8);
             try {
-                localStorage.setItem(LOG + file + '/' + when, text);
+                Module.recordings.with_room(() => localStorage.setItem(LOG + file + '/' + Module.recordings.stamp(), text));
             } catch {
             }
             show_chronicle();
         },
-        ended() {
+        // `recording`: the file the game was recorded in, '' when none was.
+        ended(recording) {
             if (held !== null && !Module._web_in_play()) leave_play();
             let_go();
             ended = true;
-            say('The game has ended: press a key to play again.');
+            const told = recording ? Module.recordings.keep(recording) : '';
+            say(told + 'The game has ended: press a key to play again.');
             // Not the key that ended the game, whose event may still be on its way.
             setTimeout(() => {
                 document.addEventListener('keydown', () => location.reload());
@@ -540,9 +543,13 @@ Module.karth = (function () {
         },
     };
 
-    (Module.preRun = Module.preRun || []).push(read_storage, read_logs);
+    // A replay plays with none of the storage: the game's folder stays empty.
+    if (Module.recordings.replaying) (Module.preRun = Module.preRun || []).push(list_files);
+    else {
+        (Module.preRun = Module.preRun || []).push(read_storage, read_logs);
+        addEventListener('storage', storage_changed);
+    }
     (Module.postRun = Module.postRun || []).push(show_chronicle);
-    addEventListener('storage', storage_changed);
     document.addEventListener('keydown', start_audio, true);
     // A page that was left comes back with the game started again, its
     // character stored.

@@ -9,7 +9,8 @@ endif()
 file(GLOB KARTH_WEB_SOURCES CONFIGURE_DEPENDS platform/realtime/*.cpp platform/web/*.cpp)
 # The page and the pictures are packed at the link: a change to any links again.
 file(GLOB KARTH_WEB_PICTURE_FILES ${KARTH_WEB_PICTURES}/*.i4n)
-set(KARTH_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DIR}/platform/web/page.js
+set(KARTH_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DIR}/platform/web/recordings.js
+  ${CMAKE_SOURCE_DIR}/platform/web/page.js
   ${KARTH_WEB_PICTURE_FILES})
 add_executable(dungeon_web programs/dungeon_web.cpp ${KARTH_WEB_SOURCES})
 target_link_libraries(dungeon_web PRIVATE karth_host)
@@ -20,7 +21,8 @@ target_link_options(dungeon_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep,page_fetch_file] -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]
   --shell-file ${CMAKE_SOURCE_DIR}/platform/web/shell.html
-  --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/recordings.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js"
   --preload-file ${KARTH_WEB_PICTURES}@/pictures)
 # The player's guide, which the page links to, beside it.
 add_custom_command(TARGET dungeon_web POST_BUILD

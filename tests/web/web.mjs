@@ -6,7 +6,7 @@
 // own; it fails on any console error of its pages. Waits are for what the
 // page shows or stores, never for a time, so the game's chances (drawn
 // from the time between keys) change nothing.
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -193,6 +193,37 @@ function hold_at(page, text) {
     }, text);
 }
 
+// A turn of the hero's, begun by `act` (a key, or none: the game's own turn
+// after five seconds), shows in its hit points, which its ring raises as
+// the next turn begins, or before that in what the turn asks (a monster met
+// on the way fights first) or writes after the prompt. Gives whether the
+// hero fought, the prompts answered by `answers` and `press`.
+async function turn(page, act, answers = ANSWERS, press = (key) => page.keyboard.press(key)) {
+    const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
+    const before = await page.evaluate(hp);
+    await act();
+    await page.waitForFunction((was) => {
+        const text = Module.UTF8ToString(Module._web_screen_text());
+        return Number(text.match(/HP +(\d+)\//)[1]) > was || !/^->\s*$/.test(text.split('\n').slice(20).join('\n'));
+    }, before, {polling: 5, timeout: WAIT_MS});
+    // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
+    return (await answer_until(page, /^->\s*$/, answers, press)).includes(answers[0][0]);
+}
+
+// The tab hidden or shown, as the browser tells the page.
+const set_visibility = (page, state) => page.evaluate((s) => {
+    Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+}, state);
+
+// The character falls on its sword, and the game asks whether to play again.
+async function fall_on_sword(page) {
+    await page.keyboard.press('q');
+    await wait_for_text(page, 'are you sure?');
+    await page.keyboard.press('y');
+    await wait_for_text(page, 'do you wish to play again?');
+}
+
 // An R that finds no file, and the title menu again.
 async function read_refused(page, name) {
     await read_in(page, name);
@@ -298,10 +329,7 @@ const cases = {
     async chronicle({browser, site}) {
         const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
         await new_character(page, 'Wren');
-        await page.keyboard.press('q');
-        await wait_for_text(page, 'are you sure?');
-        await page.keyboard.press('y');
-        await wait_for_text(page, 'do you wish to play again?');
+        await fall_on_sword(page);
         await page.keyboard.press('y');
         await wait_for_text(page, MENU);
         const shows = (id, want) => page.waitForFunction(([i, w]) => document.getElementById(i).textContent.includes(w),
@@ -552,14 +580,10 @@ const cases = {
         await wait_for_text(page, MENU);
         await load_through_button(page, hero_file(work));
         await hero_at_start(page);
-        const set_visibility = (state) => page.evaluate((s) => {
-            Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
-            document.dispatchEvent(new Event('visibilitychange'));
-        }, state);
-        await set_visibility('hidden');
+        await set_visibility(page, 'hidden');
         check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 11);
         await page.waitForFunction(() => /The game has ended/.test(document.getElementById('status').textContent));
-        await Promise.all([page.waitForEvent('load'), set_visibility('visible')]);
+        await Promise.all([page.waitForEvent('load'), set_visibility(page, 'visible')]);
         await hero_at_start(page);
         await page.close({runBeforeUnload: true});
         const next = await open_page(context, site.url);
@@ -599,10 +623,7 @@ const cases = {
         const got = walls(await screen_text(second));
         if (got !== want_walls) fail(`the other page read the hero where it was before the store:\n${got}`);
 
-        await second.keyboard.press('q');
-        await wait_for_text(second, 'are you sure?');
-        await second.keyboard.press('y');
-        await wait_for_text(second, 'do you wish to play again?');
+        await fall_on_sword(second);
         await read_refused(first, 'Hero');
         if ((await listed(first)).length || (await listed(second)).length) fail('the dead hero is still listed');
 
@@ -654,10 +675,7 @@ const cases = {
         for (const leave of ['reload', 'close']) {
             const page = pages[pages.length - 1];
             await new_character(page, 'Goner');
-            await page.keyboard.press('q');
-            await wait_for_text(page, 'are you sure?');
-            await page.keyboard.press('y');
-            await wait_for_text(page, 'do you wish to play again?');
+            await fall_on_sword(page);
             await page.keyboard.press('y');
             await hold_at(page, 'character removed from disk');
             await read_in(page, 'Hero');
@@ -811,28 +829,245 @@ Object.assign(cases, {
         await tap(TAP.enter);
         await wait_for_text(page, 'Hero   LVL 10');
         await answer_until(page, COMMAND_PROMPT, TAPS, tap);
-        // A turn taken shows in the hero's hit points, which its ring raises
-        // as the next turn begins, or before that in what the turn asks (a
-        // monster met on the way fights first) or writes after the prompt.
-        const turn = async (selector) => {
-            const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
-            const before = await page.evaluate(hp);
-            await tap(selector);
-            await page.waitForFunction((was) => {
-                const text = Module.UTF8ToString(Module._web_screen_text());
-                return Number(text.match(/HP +(\d+)\//)[1]) > was || !/^->\s*$/.test(text.split('\n').slice(20).join('\n'));
-            }, before, {polling: 5, timeout: WAIT_MS});
-            // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
-            return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
-        };
-        let fought = await turn(TAP.south);
+        let fought = await turn(page, () => tap(TAP.south), TAPS, tap);
         for (let stays = 0; !fought; stays++) {
             if (stays === 25) fail('no monster came in 25 stays');
-            fought = await turn(TAP.stay);
+            fought = await turn(page, () => tap(TAP.stay), TAPS, tap);
         }
         await tap(TAP.store);
         await wait_for_text(page, MENU);
         check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 12);
+        return [page];
+    },
+});
+
+// The pause and the recordings.
+const REC = 'karthmoor-rec/';
+const state_text = (page) => page.evaluate(() => Module.UTF8ToString(Module._web_state_text()));
+
+// The recordings the page keeps, oldest first: their names and texts.
+const recordings = (page) => page.evaluate((rec) => Object.keys(localStorage).filter((key) => key.startsWith(rec)).sort()
+    .map((key) => ({name: key.slice(key.lastIndexOf('/') + 1), text: localStorage.getItem(key)})), REC);
+
+// Everything the browser's storage holds, key to value.
+const whole_storage = (page) => page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+
+// Until the game has ended and its recording is kept; the recording, through
+// the page's download button.
+async function downloaded_recording(page) {
+    await wait_for_status(page, /The game has ended/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recording_download')]);
+    return {name: download.suggestedFilename(), text: fs.readFileSync(await download.path(), 'utf8')};
+}
+
+// The key lines of a recording: the key's character and scan code and the
+// game's clock as it took it.
+const recorded_keys = (text) => [...text.matchAll(/^key \d+ (\d+) (\d+) (\d+) /gm)]
+    .map(([, ch, scan, clock]) => ({ch: Number(ch), scan: Number(scan), clock: Number(clock)}));
+const CLOCK_UNITS_PER_SECOND = 1193182 * 100;  // the clock counts hundredths of a timer cycle
+
+// The scripted driver's replay of the recording `text` with the native
+// build's pictures, in a folder of `work`: its status, what it said, the
+// last screen and state, and the character files it left.
+function driver_replay(text, work) {
+    const dir = fs.mkdtempSync(path.join(work, 'replay-')), kept = path.join(dir, 'kept');
+    fs.mkdirSync(kept);
+    const run = spawnSync(driver, ['--pictures', path.join(path.dirname(driver), 'pictures'), '--keep-files', kept],
+        {input: text, cwd: dir, encoding: 'utf8'});
+    const [screen, state] = run.stdout.split('--\n');
+    const files = Object.fromEntries(fs.readdirSync(kept).map((name) => [name, fs.readFileSync(path.join(kept, name))]));
+    return {status: run.status, said: run.stderr, screen, state, files};
+}
+
+// Until the page's Pause button tells `pressed`, and the status line `said`.
+async function wait_for_pause(page, pressed, said) {
+    await wait_for_status(page, said);
+    await page.waitForFunction((p) => document.getElementById('pause').getAttribute('aria-pressed') === p, String(pressed))
+        .catch(() => fail(`the Pause button is not pressed=${pressed}`));
+}
+
+// A recording uploaded to replay, as the player picks it: the page starts again.
+async function upload_replay(page, work, name, text) {
+    const file = path.join(fs.mkdtempSync(path.join(work, 'upload-')), name);
+    fs.writeFileSync(file, text);
+    await Promise.all([page.waitForEvent('load'), page.setInputFiles('#replay', file)]);
+}
+
+Object.assign(cases, {
+    // Paused for 30 s at the command prompt, the game holds still: no turn of
+    // its own, its state and tick count as they were. The key that ends the
+    // pause is not the game's, and the recording shows the game's clock
+    // stood still: from the key before the pause to the one after, it
+    // counts less than the time outside the pause. It replays in the driver.
+    async pause({browser, site, work}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file(work));
+        await hero_at_start(page);
+        // From a stay, the game waits for a command.
+        const began = Date.now();
+        await turn(page, () => page.keyboard.press('s'));
+        await page.keyboard.press('Pause');
+        await wait_for_pause(page, true, /^paused$/);
+        const held = [await screen_text(page), await state_text(page)];
+        await new Promise((resolve) => setTimeout(resolve, 30000));
+        const after = [await screen_text(page), await state_text(page)];
+        if (after[0] !== held[0]) fail(`the screen changed in the pause:\n${held[0]}\nto\n${after[0]}`);
+        if (after[1] !== held[1]) fail(`the state changed in the pause:\n${held[1]}\nto\n${after[1]}`);
+        await page.keyboard.press('x');
+        await wait_for_pause(page, false, /^$/);
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        const outside = (Date.now() - began) / 1000 - 30;
+        await page.keyboard.press('e');
+        const {text} = await downloaded_recording(page);
+        const keys = recorded_keys(text), at = keys.findIndex((k) => k.scan === 62);
+        if (at < 1 || keys[at - 1].ch === 'x'.charCodeAt(0)) fail('the key that ended the pause went to the game');
+        const counted = (keys[at].clock - keys[at - 1].clock) / CLOCK_UNITS_PER_SECOND;
+        if (counted > outside) fail(`the clock counted ${counted} s between the keys, ${outside} s passed outside the pause`);
+        const replay = driver_replay(text, work);
+        if (replay.status !== 0) fail(`the driver's replay gave ${replay.status}: ${replay.said}`);
+        return [page];
+    },
+
+    // The Pause button pauses and ends a pause, a tap on a page's key ends it
+    // and is not the game's (the hero never steps south), and a tab hidden
+    // in a pause stores the hero; the recording ends with the hang-up.
+    async pause_tapped({browser, site, work}) {
+        const page = await open_page(await browser.newContext(SIZES[2]), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file(work));
+        await hero_at_start(page);
+        await page.tap('#pause');
+        await wait_for_pause(page, true, /^paused$/);
+        await page.tap(`#pad ${TAP.south}`);
+        await wait_for_pause(page, false, /^$/);
+        await page.tap('#pause');
+        await wait_for_pause(page, true, /^paused$/);
+        await page.tap('#pause');
+        await wait_for_pause(page, false, /^$/);
+        await page.keyboard.press('Pause');
+        await wait_for_pause(page, true, /^paused$/);
+        await set_visibility(page, 'hidden');
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 11);
+        const [{text}] = await recordings(page);
+        if (recorded_keys(text).some((k) => k.scan === 80)) fail('the tap that ended the pause went to the game');
+        if (!/^hangup .*\nend \d+ \w+\nsum \w+\n$/m.test(text)) fail(`the recording does not end with the hang-up:\n${text.slice(-300)}`);
+        const replay = driver_replay(text, work);
+        if (replay.status !== 0) fail(`the driver's replay gave ${replay.status}: ${replay.said}`);
+        if (!replay.files['Hero.plr']?.equals((await stored_files(page))['Hero.plr'])) fail('the replay stored another hero');
+        return [page];
+    },
+
+    // A game played by keys, with turns the game takes while the hero waits,
+    // a fight and a store, is recorded; its recording downloaded from the
+    // page replays in the scripted driver to the same last screen, state and
+    // stored hero.
+    async recording({browser, site, work}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT, acceptDownloads: true}), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file(work));
+        await hero_at_start(page);
+        // The hero approaches the monster its cloak hides, to fight it.
+        const fighting = [ANSWERS[0], [/you have not been noticed/, 'Enter'], ...ANSWERS.slice(1)];
+        let fought = false;
+        for (let waits = 0; waits < 2; waits++) fought = (await turn(page, async () => {}, fighting)) || fought;
+        for (let stays = 0; !fought; stays++) {
+            if (stays === 25) fail('no monster came in 25 stays');
+            fought = await turn(page, () => page.keyboard.press('s'), fighting);
+        }
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        const stored = await wait_for_stored(page, 'Hero.plr');
+        await page.keyboard.press('e');
+        const {name, text} = await downloaded_recording(page);
+        if (!/^Hero-\d{4}-\d\d-\d\d-\d{6}\.rec$/.test(name)) fail(`the recording is named ${name}`);
+        const replay = driver_replay(text, work);
+        if (replay.status !== 0) fail(`the driver's replay gave ${replay.status}: ${replay.said}`);
+        const screen = await screen_text(page), state = await state_text(page);
+        if (replay.screen !== screen) fail(`the replay ends at\n${replay.screen}\nthe game at\n${screen}`);
+        if (replay.state !== state) fail(`the replay ends in the state\n${replay.state}\nthe game in\n${state}`);
+        if (!replay.files['Hero.plr']?.equals(stored)) fail('the replay stored another hero than the game');
+        return [page];
+    },
+
+    // An uploaded recording replays in place of the keyboard: space pauses
+    // it, + speeds it up, the status line tells how it goes and where it
+    // ends, and it keeps nothing (no character, chronicle line or recording).
+    // An upload that is no recording, or one changed or made by another
+    // build, is refused with why; one cut short plays as far as it goes.
+    async replay({browser, site, work}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT, acceptDownloads: true}), site.url);
+        await wait_for_text(page, MENU);
+        await load_through_button(page, hero_file(work));
+        await hero_at_start(page);
+        for (let waits = 0; waits < 2; waits++) await turn(page, async () => {});
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        await page.keyboard.press('e');
+        const {text} = await downloaded_recording(page);
+        const screen = await screen_text(page), state = await state_text(page), storage = await whole_storage(page);
+        const first_key = text.match(/^key .*$/m)[0];
+        for (const [name, upload, why] of [
+            ['notes.rec', 'a shopping list\n', /not a recording of this game/],
+            ['edited.rec', text.replace(first_key, first_key.replace(/^key \d+/, 'key 12345')), /changed since it was made/],
+            ['other.rec', text.replace(/^build \w+/m, 'build 0123abcd'), /made by another build of the game/],
+        ]) {
+            await page.setInputFiles('#replay', {name, mimeType: 'text/plain', buffer: Buffer.from(upload)});
+            await wait_for_status(page, new RegExp(`^${name.replace('.', '\\.')} is not replayed: .*${why.source}`));
+        }
+        // Cut short before the store: it plays up to there.
+        await upload_replay(page, work, 'short.rec', text.slice(0, text.search(/^key \d+ 0 62 /m)));
+        await wait_for_status(page, /^replay$/);
+        for (let faster = 0; faster < 4; faster++) await page.keyboard.press('+');
+        await wait_for_status(page, /^the recording is cut short here: q leaves$/);
+        await page.keyboard.press('q');
+        await wait_for_status(page, /The game has ended/);
+
+        await upload_replay(page, work, 'whole.rec', text);
+        await wait_for_status(page, /^replay$/);
+        await page.keyboard.press(' ');
+        await wait_for_pause(page, true, /^paused$/);
+        await page.keyboard.press(' ');
+        await wait_for_status(page, /^replay$/);
+        await page.keyboard.press('+');
+        await wait_for_status(page, /^(replay x2|the replay is over: q leaves)$/);
+        await wait_for_status(page, /^the replay is over: q leaves$/);
+        if ((await screen_text(page)) !== screen) fail(`the replay ends at\n${await screen_text(page)}\nthe game at\n${screen}`);
+        if ((await state_text(page)) !== state) fail(`the replay ends in the state\n${await state_text(page)}\nthe game in\n${state}`);
+        await page.keyboard.press('q');
+        await wait_for_status(page, /^The game has ended/);
+        if ((await whole_storage(page)) !== storage) fail('the replays changed the browser\'s storage');
+        return [page];
+    },
+
+    // The page keeps the last 50 recordings, the oldest dropped first, and
+    // with the storage full it drops the oldest rather than refuse a store.
+    async recordings_kept({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await wait_for_text(page, MENU);
+        const old = Array.from({length: 50}, (_, i) => `Old${i}-2026-01-01-000000.rec`);
+        await page.evaluate(([rec, names]) => names.forEach((name, i) =>
+            localStorage.setItem(`${rec}${String(i).padStart(10, '0')}-old/${name}`, 'x'.repeat(20000))), [REC, old]);
+        await page.reload();
+        await new_character(page, 'Kept');
+        await fall_on_sword(page);
+        await page.keyboard.press('n');
+        await wait_for_status(page, /The game has ended/);
+        const names = async () => (await recordings(page)).map((r) => r.name);
+        const kept = await names();
+        if (kept.length !== 50 || kept[0] !== old[1] || !/^Kept-/.test(kept[49])) fail(`the page keeps ${kept}`);
+        const listed_first = await page.evaluate(() => document.getElementById('recordings').options[0]?.text);
+        if (listed_first !== kept[49]) fail(`the newest recording is not listed first: ${listed_first}`);
+
+        await page.reload();
+        await new_character(page, 'Roomy');
+        await fill_storage(page);
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        await wait_for_stored(page, 'Roomy.plr');
+        const left = await names();
+        if (left.length === 50 || left.join() !== kept.slice(50 - left.length).join()) fail(`with the storage full the page keeps ${left}`);
         return [page];
     },
 });
