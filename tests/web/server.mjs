@@ -25,7 +25,7 @@ before(async () => {
     fs.writeFileSync(path.join(base, 'secret'), 'not for pages');
     fs.symlinkSync('index.js', path.join(root, 'index.wasm'));
     fs.symlinkSync(path.join(base, 'secret'), path.join(root, 'index.data'));
-    execFileSync('mkfifo', [path.join(root, 'playing.md')]);
+    execFileSync('mkfifo', [path.join(root, 'playing.html')]);
     fs.symlinkSync(base, path.join(root, 'up'));
     for (const file of ['CMakeCache.txt', 'build.ninja', 'compile_commands.json', 'libkarth_core.a', 'sub/index.html'])
         fs.writeFileSync(path.join(root, file), 'the build\'s own');
@@ -83,7 +83,7 @@ test('hostile and odd requests get their answers, and the server goes on', async
         ['GET', '/up/secret', 404],
         ['GET', '/sub', 404],  // a folder
         ['GET', '/sub/', 404],
-        ['GET', '/playing.md', 404],  // a FIFO
+        ['GET', '/playing.html', 404],  // a FIFO
         ['GET', '/missing', 404],
         // Not the page's: the build's own files and folders.
         ['GET', '/CMakeCache.txt', 404],
@@ -139,7 +139,7 @@ test('a file it has seen is not sent again', async () => {
 test('files that come and go while it serves them', async () => {
     // As when build-web/ is made again while the page loads: the file is
     // written, removed and made a folder between the server's steps.
-    const file = path.join(root, 'playing.md');
+    const file = path.join(root, 'playing.html');
     fs.rmSync(file);
     const turn = () => new Promise((resolve) => setImmediate(resolve));
     let going = true;
@@ -155,7 +155,7 @@ test('files that come and go while it serves them', async () => {
             await turn();
         }
     })();
-    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/playing.md')));
+    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/playing.html')));
     going = false;
     await churn;
     for (const got of answers) assert.ok([200, 404].includes(got.code), String(got.code));

@@ -262,7 +262,7 @@ const cases = {
     },
 
     // Keys make a character: rolls thrown away with keys whose browser
-    // meaning (help, find, scrolling, focus) is suppressed, a roll kept
+    // meaning (help, find, scrolling) is suppressed, a roll kept
     // with Enter, a name typed with a shifted letter and mended with
     // Backspace. Ctrl-C is the browser's, to copy: the game goes on.
     async new_character({browser, site}) {
@@ -274,7 +274,7 @@ const cases = {
             window.let_through = [];
             addEventListener('keydown', (e) => { if (!e.defaultPrevented) let_through.push(e.key); });
         });
-        for (const key of ['F1', 'F3', 'F10', '/', "'", 'Space', 'ArrowDown', 'PageDown', 'Tab', 'Backspace'])
+        for (const key of ['F1', 'F3', 'F10', '/', "'", 'Space', 'ArrowDown', 'PageDown', 'Backspace'])
             await page.keyboard.press(key);
         const let_through = await page.evaluate(() => let_through);
         if (let_through.length) fail(`the browser kept its meaning of ${let_through}`);
@@ -406,7 +406,7 @@ const cases = {
         // the storage open (seen on a busy machine): a page of the site
         // stays open throughout, so that the storage is still full when the
         // next page opens.
-        const keeper = await open_page(context, site.url + 'playing.md');
+        const keeper = await open_page(context, site.url + 'playing.html');
         await keeper.evaluate(() => localStorage.length);
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
@@ -428,7 +428,7 @@ const cases = {
         await new_character(next, 'Newbie');
         await next.keyboard.press('F4');
         await wait_for_text(next, 'Error writing character file');
-        const said = await wait_for_status(next, /^The browser's storage is full: Newbie\.plr is not stored\./);
+        const said = await wait_for_status(next, /^The browser's storage is full: Newbie was not stored\. Delete a character or download it to free room\./);
         if (/setItem|quota/i.test(said)) fail(`the status line gives the browser's words: ${said}`);
         await answer_until(next, COMMAND_PROMPT);
         if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`after the failed store the page lists ${await listed(next)}`);
@@ -437,7 +437,7 @@ const cases = {
         fs.mkdirSync(path.dirname(second));
         fs.copyFileSync(hero_file(work, 'copy'), second);
         await next.setInputFiles('#load', second);
-        await wait_for_status(next, /^The browser's storage is full: Second\.plr is not stored\./);
+        await wait_for_status(next, /^The browser's storage is full: Second was not stored\./);
         if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`the page lists ${await listed(next)}`);
 
         await empty_storage(next);
@@ -749,7 +749,7 @@ Object.assign(cases, {
                 const link = document.querySelector('#help a');
                 return (await fetch(link.href)).text();
             });
-            if (!guide.startsWith('# Playing Karthmoor')) fail('the link does not lead to the guide');
+            if (!guide.includes('<h1 id="playing-karthmoor">Playing Karthmoor</h1>')) fail('the link does not lead to the guide');
             if ((await visible(page, '#pad')) !== !!size.hasTouch) fail(`the page's keys are ${size.hasTouch ? 'missing' : 'shown'} at ${size.viewport.width}`);
 
             // Folded away, the picture keeps its shape and may grow; the page remembers.
