@@ -21,12 +21,14 @@ const at = (name) => path.join(out, name);
 for (const name of ['page.css', 'manifest.webmanifest']) fs.copyFileSync(path.join(source, name), at(name));
 
 const versioned = new RegExp(`\\b(${VERSIONED.join('|').replace(/\./g, '\\.')})(\\?v=\\w+)?(["'])`, 'g');
-const html = fs.readFileSync(at('index.html'), 'utf8').replace(versioned, '$1$3');
+const html = fs.readFileSync(at('index.html'), 'utf8').replace(versioned, '$1$3')
+    .replace(/(<meta name="karthmoor-build" content=")\w*/, '$1');
 const hash = crypto.createHash('sha256').update(html);
 for (const name of [...VERSIONED, ...UNVERSIONED]) hash.update(fs.readFileSync(at(name)));
 const version = hash.digest('hex').slice(0, 16);
 
-fs.writeFileSync(at('index.html'), html.replace(versioned, `$1?v=${version}$3`));
+fs.writeFileSync(at('index.html'), html.replace(versioned, `$1?v=${version}$3`)
+    .replace(/(<meta name="karthmoor-build" content=")\w*/, `$1${version}`));
 const files = ['./', ...VERSIONED.map((name) => `${name}?v=${version}`), ...UNVERSIONED];
 const worker = fs.readFileSync(path.join(source, 'service_worker.js'), 'utf8')
     .replace('@VERSION@', version).replace("'@FILES@'", files.map((file) => `'${file}'`).join(', '));

@@ -39,9 +39,17 @@ foreach(target karth_core karth_host dungeon_web)
   target_compile_options(${target} PRIVATE -Oz -flto)
 endforeach()
 # The game's waits block: Asyncify unwinds them to the browser and back.
+# It readies every function that calls through a pointer to be unwound; the
+# C++ library's streams and the C library's formatting never reach the
+# game's waits, and left as they are the code is a fifth smaller.
+set(KARTH_ASYNCIFY_REMOVE "std::__2::*" "virtual.thunk.to.std::__2::*" "void.std::__2::*" "byn$mgfn-shared$std::__2::*"
+  "__cxxabiv1::*" vsnprintf snprintf printf_core out __toread __shgetc vsscanf sscanf)
+list(JOIN KARTH_ASYNCIFY_REMOVE "\n" remove)
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.txt "${remove}\n")
 # The page is not minified (Debian's emscripten calls its minifier wrongly).
 target_link_options(dungeon_web PRIVATE -Oz -flto -sMALLOC=emmalloc
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep,page_fetch_file] -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[page_sleep,page_fetch_file] -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.txt
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]
   --shell-file ${web}/shell.html
   "SHELL:--pre-js ${web}/reader.js" "SHELL:--pre-js ${web}/page.js" "SHELL:--pre-js ${web}/offline.js"

@@ -136,6 +136,38 @@ test('a file it has seen is not sent again', async () => {
     assert.equal(changed.code, 200);
 });
 
+test('a compressed copy goes to a browser that takes it, never a stale one', async () => {
+    const later = new Date(Date.now() + 10000), earlier = new Date(Date.now() - 10000);
+    fs.writeFileSync(path.join(root, 'index.js.br'), 'brotli');
+    fs.writeFileSync(path.join(root, 'index.js.gz'), 'gzip');
+    fs.utimesSync(path.join(root, 'index.js.br'), later, later);
+    fs.utimesSync(path.join(root, 'index.js.gz'), later, later);
+    fs.writeFileSync(path.join(root, 'index.html.gz'), 'an old build');
+    fs.utimesSync(path.join(root, 'index.html.gz'), earlier, earlier);
+    for (const [target, takes, encoding, body] of [
+        ['/index.js', 'gzip, deflate, br', 'br', 'brotli'],
+        ['/index.js', 'gzip', 'gzip', 'gzip'],
+        ['/index.js', 'br;q=0, gzip;q=0.5', 'gzip', 'gzip'],
+        ['/index.js', 'identity', undefined, 'run();'],
+        ['/index.js', '', undefined, 'run();'],
+        ['/', 'gzip', undefined, '<p>title</p>'],  // its copy is older than it
+        ['/index.js.br', 'br', undefined, undefined],  // not a page's file of its own
+    ]) {
+        const got = await request('GET', target, takes ? `Accept-Encoding: ${takes}\r\n` : '');
+        const what = `${target} taking "${takes}"`;
+        if (body === undefined) {
+            assert.equal(got.code, 404, what);
+            continue;
+        }
+        assert.equal(got.headers['content-encoding'], encoding, what);
+        assert.equal(got.body, body, what);
+        assert.equal(got.headers.vary, 'Accept-Encoding', what);
+    }
+    const plain = await request('GET', '/index.js'), packed = await request('GET', '/index.js', 'Accept-Encoding: br\r\n');
+    assert.notEqual(plain.headers.etag, packed.headers.etag);
+    for (const file of ['index.js.br', 'index.js.gz', 'index.html.gz']) fs.rmSync(path.join(root, file));
+});
+
 test('files that come and go while it serves them', async () => {
     // As when build-web/ is made again while the page loads: the file is
     // written, removed and made a folder between the server's steps.
