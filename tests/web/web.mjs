@@ -728,9 +728,10 @@ const TAPS = [
     [/<RET>|<ret>/, TAP.n],
 ];
 
-// A character `name` made with taps alone, its name typed through the
-// phone's keyboard; gives how to tap a key of the page's and to type.
-async function tapped_character(page, name) {
+// Taps alone: a character `name` is made (its name typed through the
+// phone's keyboard) and stored at once; then the hero is read in, to its
+// first command. Gives how to tap a key of the page's.
+async function tapped_character(page, name, work) {
     const tap = (selector) => page.tap(`#pad ${selector}`);
     const type = async (text) => {
         await page.tap('#type');
@@ -738,7 +739,19 @@ async function tapped_character(page, name) {
     };
     await new_character(page, name, {press: tap, type, start: TAP.stay, enter: TAP.enter, yes: TAP.y,
                                      evading: [[TAPS[0][0], TAP.e], ...TAPS.slice(2)]});
-    return {tap, type};
+    await tap(TAP.store);
+    await wait_for_text(page, MENU);
+    const made = await wait_for_stored(page, name + '.plr');
+    if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
+
+    await load_through_button(page, hero_file(work));
+    await tap(TAP.r);
+    await wait_for_text(page, 'your name?');
+    await type('Hero');
+    await tap(TAP.enter);
+    await wait_for_text(page, 'Hero   LVL 10');
+    await answer_until(page, COMMAND_PROMPT, TAPS, tap);
+    return tap;
 }
 
 // A turn taken with a tap: it shows in the hero's hit points, which its
@@ -824,19 +837,7 @@ Object.assign(cases, {
     // a step, stays until a monster comes, fights it and is stored.
     async touch({browser, site, work}) {
         const page = await open_page(await browser.newContext(SIZES[2]), site.url);
-        const {tap, type} = await tapped_character(page, 'Tapper');
-        await tap(TAP.store);
-        await wait_for_text(page, MENU);
-        const made = await wait_for_stored(page, 'Tapper.plr');
-        if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
-
-        await load_through_button(page, hero_file(work));
-        await tap(TAP.r);
-        await wait_for_text(page, 'your name?');
-        await type('Hero');
-        await tap(TAP.enter);
-        await wait_for_text(page, 'Hero   LVL 10');
-        await answer_until(page, COMMAND_PROMPT, TAPS, tap);
+        const tap = await tapped_character(page, 'Tapper', work);
         const turn = (selector) => tap_turn(page, tap, selector);
         let fought = await turn(TAP.south);
         for (let stays = 0; !fought; stays++) {
@@ -991,9 +992,9 @@ Object.assign(cases, {
 
     // On a phone held sideways the picture takes the height in its 4:3
     // shape, sharp, the moves left of it and the answers right; taps make a
-    // character, walk it and store it. Held upright, the keys the game waits
-    // for are in the first screen.
-    async phone_held({browser, site}) {
+    // character and store it, and walk the hero a step and store it. Held
+    // upright, the keys the game waits for are in the first screen.
+    async phone_held({browser, site, work}) {
         const page = await open_page(await browser.newContext(LANDSCAPE), site.url);
         await wait_for_text(page, MENU);
         const got = await check_picture(page, LANDSCAPE);
@@ -1006,11 +1007,11 @@ Object.assign(cases, {
             return m.right <= c.left + 1 && a.left >= c.right - 1 && m.bottom <= innerHeight && a.bottom <= innerHeight;
         });
         if (!sides) fail('the keys are not beside the picture, within the screen');
-        const {tap} = await tapped_character(page, 'Lander');
+        const tap = await tapped_character(page, 'Lander', work);
         await tap_turn(page, tap, TAP.south);
         await tap(TAP.store);
         await wait_for_text(page, MENU);
-        if ((await wait_for_stored(page, 'Lander.plr')).length !== RECORD_SIZE) fail('the character is not stored whole');
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 12);
 
         const upright = await open_page(await browser.newContext(SIZES[2]), site.url);
         await new_character(upright, 'Upright');
