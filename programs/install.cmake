@@ -56,6 +56,9 @@ install(FILES ${KARTH_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # For players, the guide and its picture; the README is for those who build the game.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/playing.md ${CMAKE_SOURCE_DIR}/docs/playing_colour.png
   ${CMAKE_SOURCE_DIR}/programs/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARGET guide_page)
+  install(FILES ${CMAKE_BINARY_DIR}/playing.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # The Debian package: its library dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

@@ -7,7 +7,8 @@
 // with the page's own files, regular files whose real path lies inside the
 // folder: the build's other files there (its cache, its commands, with
 // this machine's paths) are nobody's business. A bad request gets its 4xx
-// and the server goes on.
+// and the server goes on. A file the build compressed (NAME.br, NAME.gz
+// beside it, made after it) is sent so to a browser that takes it.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -19,8 +20,17 @@ const FILES = {
     'index.js': 'text/javascript',
     'index.wasm': 'application/wasm',
     'index.data': 'application/octet-stream',
-    'playing.md': 'text/plain; charset=utf-8',
+    'page.css': 'text/css; charset=utf-8',
+    'sw.js': 'text/javascript',
+    'manifest.webmanifest': 'application/manifest+json',
+    'icon-32.png': 'image/png',
+    'icon-192.png': 'image/png',
+    'icon-512.png': 'image/png',
+    'playing.html': 'text/html; charset=utf-8',
+    'playing_colour.png': 'image/png',
 };
+// The compressed copies, the better first: Content-Encoding and the file's ending.
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 // O_NONBLOCK: a FIFO put in the folder opens at once (and is then refused)
 // instead of holding a thread; O_NOFOLLOW: a link put in place of the
 // resolved file after its check is not followed.
@@ -47,6 +57,31 @@ async function find(root, target) {
     }
 }
 
+// The encodings a request's Accept-Encoding takes (those not given q=0).
+function accepted(header = '') {
+    return header.split(',').map((part) => part.trim().split(/\s*;\s*/)).filter(([, q]) => !/^q=0(\.0*)?$/.test(q ?? ''))
+        .map(([name]) => name.toLowerCase());
+}
+
+// The compressed copy of `file` the request takes: {handle,
+// stat, encoding}, or null. A copy older than the file is of a build before.
+async function compressed(request, file, stat) {
+    const takes = accepted(request.headers['accept-encoding']);
+    for (const [encoding, ending] of ENCODINGS) {
+        if (!takes.includes(encoding)) continue;
+        let handle;
+        try {
+            handle = await fs.promises.open(file + ending, OPEN_FLAGS);
+            const got = await handle.stat();
+            if (got.isFile() && got.mtimeMs >= stat.mtimeMs) return {handle, stat: got, encoding};
+        } catch {
+            // none
+        }
+        await handle?.close();
+    }
+    return null;
+}
+
 async function answer(request, response, root, hosts, count) {
     if (!hosts.includes(request.headers.host)) return response.writeHead(421).end();
     if (request.method !== 'GET' && request.method !== 'HEAD') return response.writeHead(405, {Allow: 'GET, HEAD'}).end();
@@ -59,24 +94,30 @@ async function answer(request, response, root, hosts, count) {
     } catch {
         return response.writeHead(404).end();
     }
+    let packed = null;
     try {
-        const stat = await handle.stat();
-        if (!stat.isFile()) return response.writeHead(404).end();
-        const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+        const plain = await handle.stat();
+        if (!plain.isFile()) return response.writeHead(404).end();
+        packed = await compressed(request, file, plain);
+        const stat = packed ? packed.stat : plain;
+        const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${packed ? '-' + packed.encoding : ''}"`;
         const modified = stat.mtime.toUTCString();
-        const headers = {ETag: tag, 'Last-Modified': modified, 'Cache-Control': 'no-cache'};
+        // Asked again each time (the build may have changed), and not sent again unchanged.
+        const headers = {ETag: tag, 'Last-Modified': modified, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding'};
+        if (packed) headers['Content-Encoding'] = packed.encoding;
         const since = Date.parse(request.headers['if-modified-since'] ?? '');
         if (request.headers['if-none-match'] !== undefined
             ? request.headers['if-none-match'].split(/\s*,\s*/).includes(tag)
             : since >= Date.parse(modified))
             return response.writeHead(304, headers).end();
-        const body = request.method === 'GET' ? await handle.readFile() : null;
+        const body = request.method === 'GET' ? await (packed ? packed.handle : handle).readFile() : null;
         headers['Content-Type'] = type;
         headers['Content-Length'] = body ? body.length : stat.size;
         count(body ? body.length : 0);
         response.writeHead(200, headers).end(body);
     } finally {
         await handle.close();
+        await packed?.handle.close();
     }
 }
 

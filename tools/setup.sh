@@ -4,8 +4,8 @@
 # Debian packages: what building and playing the native game needs, what the
 # web build adds, and what the tests and the package add to both.
 KARTH_PLAY_PACKAGES="cmake ninja-build g++ pkg-config libncurses-dev libx11-dev libsdl2-dev libpng-dev"
-KARTH_WEB_PACKAGES="emscripten nodejs"
-KARTH_PACKAGE_PACKAGES="dpkg-dev file"
+KARTH_WEB_PACKAGES="emscripten nodejs cmark-gfm"
+KARTH_PACKAGE_PACKAGES="dpkg-dev file cmark-gfm"
 KARTH_CHECK_PACKAGES="$KARTH_PLAY_PACKAGES $KARTH_WEB_PACKAGES $KARTH_PACKAGE_PACKAGES git libgtest-dev tmux xvfb xdotool imagemagick openbox x11-utils libxtst-dev libxdamage-dev clang libclang-rt-14-dev desktop-file-utils man-db lintian chromium"
 # Debian's npm only where no npm came with Node.js (its own conflicts with such a Node).
 command -v npm >/dev/null || KARTH_CHECK_PACKAGES="$KARTH_CHECK_PACKAGES npm"

@@ -13,10 +13,10 @@ export EM_CACHE="${KARTH_EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/karthmoor/ems
 export EM_FROZEN_CACHE=""      # Debian's configuration freezes the cache in /usr/share
 export NODE_PATH=/usr/share/nodejs  # where the optimizer's modules are
 mkdir -p "$EM_CACHE"
-compile "$native" --target picture_set >/dev/null
+compile "$native" --target picture_set --target dungeon_i4n >/dev/null
 # Configured every time: the pictures may come from another native build.
 log="$(mktemp)"
 emcmake cmake -S "$KARTH_ROOT" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKARTH_WEB_PICTURES="$native/pictures" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+    -DKARTH_WEB_PICTURES="$native/pictures" -DKARTH_WEB_I4N="$native/dungeon_i4n" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
 rm -f "$log"
 compile "$out"

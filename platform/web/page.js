@@ -257,8 +257,18 @@ Module.karth = (function () {
     // The words for a store the browser refused.
     function refused(name, error) {
         if (error.name === 'QuotaExceededError')
-            return 'The browser\'s storage is full: ' + name + ' is not stored. Download and delete a stored character to make room.';
+            return 'The browser\'s storage is full: ' + name.replace(/\.plr$/, '') + ' was not stored. Delete a character or download it to free room.';
         return 'The browser refused to store ' + name + ': its storage may be turned off for this page.';
+    }
+
+    // A choice of the player's kept, or not where the storage is full or
+    // turned off: it holds for this page all the same.
+    function remember(key, kept) {
+        try {
+            if (kept) localStorage.setItem(key, '1');
+            else localStorage.removeItem(key);
+        } catch {
+        }
     }
 
     // A store or a read of the game changed its file `name`; the browser's
@@ -405,8 +415,7 @@ Module.karth = (function () {
 
     function toggle_sound() {
         muted = !muted;
-        if (muted) localStorage.setItem(SOUND_OFF, '1');
-        else localStorage.removeItem(SOUND_OFF);
+        remember(SOUND_OFF, muted);
         show_sound();
     }
 
@@ -437,6 +446,31 @@ Module.karth = (function () {
         });
     }
 
+    // The page's controls work from the keyboard as on any page: Tab goes
+    // from one to the next (the game reads no Tab), and a control with the
+    // focus takes the keys that work it; Escape, a click on the picture, or
+    // any other key gives the keys back to the game. A control clicked or
+    // tapped keeps no focus, so Enter and the blank go to the game.
+    function controls_by_keyboard() {
+        const CONTROL_KEYS = ['Enter', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown'];
+        const on_control = () => document.activeElement !== document.body && document.activeElement !== canvas;
+        // Before the game's own listener, which is the document's.
+        addEventListener('keydown', (event) => {
+            const control = on_control();
+            if (event.key === 'Tab' && (control || !event.shiftKey)) event.stopPropagation();
+            else if (!control || document.activeElement.id === 'type') return;
+            else if (event.key === 'Escape') {
+                document.activeElement.blur();
+                event.stopPropagation();
+            } else if (CONTROL_KEYS.includes(event.key) && !event.altKey && !event.ctrlKey) event.stopPropagation();
+            else document.activeElement.blur();
+        }, true);
+        for (const control of document.querySelectorAll('button, summary'))
+            control.addEventListener('click', (event) => { if (event.detail) control.blur(); });
+        document.getElementById('load').addEventListener('click', (event) => event.target.blur());
+        area.addEventListener('pointerdown', () => document.activeElement.blur());
+    }
+
     function leave() {
         karth.gone = true;
         karth.woken();
@@ -465,6 +499,7 @@ Module.karth = (function () {
             image.data.set(HEAPU8.subarray(pixels, pixels + WIDTH * HEIGHT * 4));
             bitmap_context.putImageData(image, 0, 0);
             draw();
+            Module.reader.screen(UTF8ToString(Module._web_screen_text()));
         },
         full_screen() {
             if (document.fullscreenElement) document.exitFullscreen();
@@ -493,6 +528,7 @@ Module.karth = (function () {
             while (panel_messages.childElementCount > PANEL_MESSAGES) panel_messages.firstElementChild.remove();
             panel_messages.scrollTop = panel_messages.scrollHeight;
             panel_map.textContent = map;
+            Module.reader.panel(keys, added);
         },
         // The rows of the map: as many as its place beside the picture
         // holds, the heading among them; below it, fewer, for the page
@@ -571,18 +607,13 @@ Module.karth = (function () {
     document.getElementById('pause').addEventListener('click', () => Module._web_pause());
     const help = document.getElementById('help');
     help.open = localStorage.getItem(HELP_FOLDED) === null;
-    help.addEventListener('toggle', () => {
-        if (help.open) localStorage.removeItem(HELP_FOLDED);
-        else localStorage.setItem(HELP_FOLDED, '1');
-    });
+    help.addEventListener('toggle', () => remember(HELP_FOLDED, !help.open));
     document.getElementById('load').addEventListener('change', (event) => {
         say('');
         if (event.target.files.length) load(event.target.files[0]);
         event.target.value = '';
     });
-    // A button keeps no focus, so Enter and the blank go to the game.
-    for (const button of document.querySelectorAll('button, input[type=file], summary'))
-        button.addEventListener('focus', () => button.blur());
+    controls_by_keyboard();
     show_sound();
     touch_keys();
     return karth;

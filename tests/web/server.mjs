@@ -25,7 +25,7 @@ before(async () => {
     fs.writeFileSync(path.join(base, 'secret'), 'not for pages');
     fs.symlinkSync('index.js', path.join(root, 'index.wasm'));
     fs.symlinkSync(path.join(base, 'secret'), path.join(root, 'index.data'));
-    execFileSync('mkfifo', [path.join(root, 'playing.md')]);
+    execFileSync('mkfifo', [path.join(root, 'playing.html')]);
     fs.symlinkSync(base, path.join(root, 'up'));
     for (const file of ['CMakeCache.txt', 'build.ninja', 'compile_commands.json', 'libkarth_core.a', 'sub/index.html'])
         fs.writeFileSync(path.join(root, file), 'the build\'s own');
@@ -83,7 +83,7 @@ test('hostile and odd requests get their answers, and the server goes on', async
         ['GET', '/up/secret', 404],
         ['GET', '/sub', 404],  // a folder
         ['GET', '/sub/', 404],
-        ['GET', '/playing.md', 404],  // a FIFO
+        ['GET', '/playing.html', 404],  // a FIFO
         ['GET', '/missing', 404],
         // Not the page's: the build's own files and folders.
         ['GET', '/CMakeCache.txt', 404],
@@ -136,10 +136,42 @@ test('a file it has seen is not sent again', async () => {
     assert.equal(changed.code, 200);
 });
 
+test('a compressed copy goes to a browser that takes it, never a stale one', async () => {
+    const later = new Date(Date.now() + 10000), earlier = new Date(Date.now() - 10000);
+    fs.writeFileSync(path.join(root, 'index.js.br'), 'brotli');
+    fs.writeFileSync(path.join(root, 'index.js.gz'), 'gzip');
+    fs.utimesSync(path.join(root, 'index.js.br'), later, later);
+    fs.utimesSync(path.join(root, 'index.js.gz'), later, later);
+    fs.writeFileSync(path.join(root, 'index.html.gz'), 'an old build');
+    fs.utimesSync(path.join(root, 'index.html.gz'), earlier, earlier);
+    for (const [target, takes, encoding, body] of [
+        ['/index.js', 'gzip, deflate, br', 'br', 'brotli'],
+        ['/index.js', 'gzip', 'gzip', 'gzip'],
+        ['/index.js', 'br;q=0, gzip;q=0.5', 'gzip', 'gzip'],
+        ['/index.js', 'identity', undefined, 'run();'],
+        ['/index.js', '', undefined, 'run();'],
+        ['/', 'gzip', undefined, '<p>title</p>'],  // its copy is older than it
+        ['/index.js.br', 'br', undefined, undefined],  // not a page's file of its own
+    ]) {
+        const got = await request('GET', target, takes ? `Accept-Encoding: ${takes}\r\n` : '');
+        const what = `${target} taking "${takes}"`;
+        if (body === undefined) {
+            assert.equal(got.code, 404, what);
+            continue;
+        }
+        assert.equal(got.headers['content-encoding'], encoding, what);
+        assert.equal(got.body, body, what);
+        assert.equal(got.headers.vary, 'Accept-Encoding', what);
+    }
+    const plain = await request('GET', '/index.js'), packed = await request('GET', '/index.js', 'Accept-Encoding: br\r\n');
+    assert.notEqual(plain.headers.etag, packed.headers.etag);
+    for (const file of ['index.js.br', 'index.js.gz', 'index.html.gz']) fs.rmSync(path.join(root, file));
+});
+
 test('files that come and go while it serves them', async () => {
     // As when build-web/ is made again while the page loads: the file is
     // written, removed and made a folder between the server's steps.
-    const file = path.join(root, 'playing.md');
+    const file = path.join(root, 'playing.html');
     fs.rmSync(file);
     const turn = () => new Promise((resolve) => setImmediate(resolve));
     let going = true;
@@ -155,7 +187,7 @@ test('files that come and go while it serves them', async () => {
             await turn();
         }
     })();
-    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/playing.md')));
+    const answers = await Promise.all(Array.from({length: 300}, () => request('GET', '/playing.html')));
     going = false;
     await churn;
     for (const got of answers) assert.ok([200, 404].includes(got.code), String(got.code));

@@ -10,8 +10,11 @@ import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {VIEWPORT, WAIT_MS, canvas_differs, open_page, screen_text, start, stored_files, wait_for_stored, wait_for_text}
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+import {CHROMIUM, VIEWPORT, WAIT_MS, canvas_differs, open_page, screen_text, start, stored_files, wait_for_stored, wait_for_text}
     from './page_lib.mjs';
+import {serve} from '../../tools/serve_web.mjs';
 
 const [web, driver, make_hero] = process.argv.slice(2, 5).map((a) => path.resolve(a));
 const wanted = process.argv.slice(5);
@@ -293,7 +296,7 @@ const cases = {
     },
 
     // Keys make a character: rolls thrown away with keys whose browser
-    // meaning (help, find, scrolling, focus) is suppressed, a roll kept
+    // meaning (help, find, scrolling) is suppressed, a roll kept
     // with Enter, a name typed with a shifted letter and mended with
     // Backspace. Ctrl-C is the browser's, to copy: the game goes on.
     async new_character({browser, site}) {
@@ -305,7 +308,7 @@ const cases = {
             window.let_through = [];
             addEventListener('keydown', (e) => { if (!e.defaultPrevented) let_through.push(e.key); });
         });
-        for (const key of ['F1', 'F3', 'F10', '/', "'", 'Space', 'ArrowDown', 'PageDown', 'Tab', 'Backspace'])
+        for (const key of ['F1', 'F3', 'F10', '/', "'", 'Space', 'ArrowDown', 'PageDown', 'Backspace'])
             await page.keyboard.press(key);
         const let_through = await page.evaluate(() => let_through);
         if (let_through.length) fail(`the browser kept its meaning of ${let_through}`);
@@ -434,7 +437,7 @@ const cases = {
         // the storage open (seen on a busy machine): a page of the site
         // stays open throughout, so that the storage is still full when the
         // next page opens.
-        const keeper = await open_page(context, site.url + 'playing.md');
+        const keeper = await open_page(context, site.url + 'playing.html');
         await keeper.evaluate(() => localStorage.length);
         const page = await open_page(context, site.url);
         await wait_for_text(page, MENU);
@@ -456,7 +459,7 @@ const cases = {
         await new_character(next, 'Newbie');
         await next.keyboard.press('F4');
         await wait_for_text(next, 'Error writing character file');
-        const said = await wait_for_status(next, /^The browser's storage is full: Newbie\.plr is not stored\./);
+        const said = await wait_for_status(next, /^The browser's storage is full: Newbie was not stored\. Delete a character or download it to free room\./);
         if (/setItem|quota/i.test(said)) fail(`the status line gives the browser's words: ${said}`);
         await answer_until(next, COMMAND_PROMPT);
         if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`after the failed store the page lists ${await listed(next)}`);
@@ -465,7 +468,7 @@ const cases = {
         fs.mkdirSync(path.dirname(second));
         fs.copyFileSync(hero_file(work, 'copy'), second);
         await next.setInputFiles('#load', second);
-        await wait_for_status(next, /^The browser's storage is full: Second\.plr is not stored\./);
+        await wait_for_status(next, /^The browser's storage is full: Second was not stored\./);
         if ((await listed(next)).join() !== 'Hero.plr,Other.plr') fail(`the page lists ${await listed(next)}`);
 
         await empty_storage(next);
@@ -547,8 +550,8 @@ const cases = {
         await page.waitForFunction(() => /w north {2}a west/.test(document.getElementById('panel_keys').textContent));
         if (!/level 1 map: this run only, not stored/.test(await text('panel_map'))) fail(`no map: ${await text('panel_map')}`);
         if (!/X█/.test(await text('panel_map'))) fail(`no hero beside the start place's east wall: ${await text('panel_map')}`);
-        const live = await page.evaluate(() => document.getElementById('panel_messages').getAttribute('aria-live'));
-        if (live !== 'polite') fail(`the messages are not a live region: ${live}`);
+        const live = await page.evaluate(() => document.getElementById('reader_said').getAttribute('aria-live'));
+        if (live !== 'polite') fail(`the messages are not told to a screen reader: ${live}`);
         await page.keyboard.press('<');
         await page.waitForFunction(() => [...document.querySelectorAll('#panel_messages li')]
             .some((li) => li.textContent === 'L1 39,11 drink healing potion'), null, {timeout: WAIT_MS})
@@ -743,6 +746,48 @@ const TAPS = [
     [/<RET>|<ret>/, TAP.n],
 ];
 
+// Taps alone: a character `name` is made (its name typed through the
+// phone's keyboard) and stored at once; then the hero is read in, to its
+// first command. Gives how to tap a key of the page's.
+async function tapped_character(page, name, work) {
+    const tap = (selector) => page.tap(`#pad ${selector}`);
+    const type = async (text) => {
+        await page.tap('#type');
+        await page.keyboard.insertText(text);
+    };
+    await new_character(page, name, {press: tap, type, start: TAP.stay, enter: TAP.enter, yes: TAP.y,
+                                     evading: [[TAPS[0][0], TAP.e], ...TAPS.slice(2)]});
+    await tap(TAP.store);
+    await wait_for_text(page, MENU);
+    const made = await wait_for_stored(page, name + '.plr');
+    if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
+
+    await load_through_button(page, hero_file(work));
+    await tap(TAP.r);
+    await wait_for_text(page, 'your name?');
+    await type('Hero');
+    await tap(TAP.enter);
+    await wait_for_text(page, 'Hero   LVL 10');
+    await answer_until(page, COMMAND_PROMPT, TAPS, tap);
+    return tap;
+}
+
+// A turn taken with a tap: it shows in the hero's hit points, which its
+// ring raises as the next turn begins, or before that in what the turn asks
+// (a monster met on the way fights first) or writes after the prompt. Gives
+// whether a monster was fought on the way to the next command.
+async function tap_turn(page, tap, selector) {
+    const hp = () => Number(Module.UTF8ToString(Module._web_screen_text()).match(/HP +(\d+)\//)[1]);
+    const before = await page.evaluate(hp);
+    await tap(selector);
+    await page.waitForFunction((was) => {
+        const text = Module.UTF8ToString(Module._web_screen_text());
+        return Number(text.match(/HP +(\d+)\//)[1]) > was || !/^->\s*$/.test(text.split('\n').slice(20).join('\n'));
+    }, before, {polling: 5, timeout: WAIT_MS});
+    // The prompt of the next turn, with nothing after it ("->STAY" is this one's).
+    return (await answer_until(page, /^->\s*$/, TAPS, tap)).includes(TAPS[0][0]);
+}
+
 Object.assign(cases, {
     // At each size the picture fills the largest 4:3 area the page leaves
     // it, beside the key list with its link to the guide and the line that
@@ -767,7 +812,7 @@ Object.assign(cases, {
                 const link = document.querySelector('#help a');
                 return (await fetch(link.href)).text();
             });
-            if (!guide.startsWith('# Playing Karthmoor')) fail('the link does not lead to the guide');
+            if (!guide.includes('<h1 id="playing-karthmoor">Playing Karthmoor</h1>')) fail('the link does not lead to the guide');
             if ((await visible(page, '#pad')) !== !!size.hasTouch) fail(`the page's keys are ${size.hasTouch ? 'missing' : 'shown'} at ${size.viewport.width}`);
 
             // Folded away, the picture keeps its shape and may grow; the page remembers.
@@ -810,29 +855,12 @@ Object.assign(cases, {
     // a step, stays until a monster comes, fights it and is stored.
     async touch({browser, site, work}) {
         const page = await open_page(await browser.newContext(SIZES[2]), site.url);
-        const tap = (selector) => page.tap(`#pad ${selector}`);
-        const type = async (text) => {
-            await page.tap('#type');
-            await page.keyboard.insertText(text);
-        };
-        await new_character(page, 'Tapper', {press: tap, type, start: TAP.stay, enter: TAP.enter, yes: TAP.y,
-                                             evading: [[TAPS[0][0], TAP.e], ...TAPS.slice(2)]});
-        await tap(TAP.store);
-        await wait_for_text(page, MENU);
-        const made = await wait_for_stored(page, 'Tapper.plr');
-        if (made.length !== RECORD_SIZE) fail(`the character made by taps is stored in ${made.length} bytes`);
-
-        await load_through_button(page, hero_file(work));
-        await tap(TAP.r);
-        await wait_for_text(page, 'your name?');
-        await type('Hero');
-        await tap(TAP.enter);
-        await wait_for_text(page, 'Hero   LVL 10');
-        await answer_until(page, COMMAND_PROMPT, TAPS, tap);
-        let fought = await turn(page, () => tap(TAP.south), TAPS, tap);
+        const tap = await tapped_character(page, 'Tapper', work);
+        const turn = (selector) => tap_turn(page, tap, selector);
+        let fought = await turn(TAP.south);
         for (let stays = 0; !fought; stays++) {
             if (stays === 25) fail('no monster came in 25 stays');
-            fought = await turn(page, () => tap(TAP.stay), TAPS, tap);
+            fought = await turn(TAP.stay);
         }
         await tap(TAP.store);
         await wait_for_text(page, MENU);
@@ -1068,6 +1096,251 @@ Object.assign(cases, {
         await wait_for_stored(page, 'Roomy.plr');
         const left = await names();
         if (left.length === 50 || left.join() !== kept.slice(50 - left.length).join()) fail(`with the storage full the page keeps ${left}`);
+        return [page];
+    },
+});
+
+const SOURCE = fileURLToPath(new URL('../..', import.meta.url));
+const AXE = fileURLToPath(new URL('node_modules/axe-core/axe.min.js', import.meta.url));
+// The page's files in a build folder, and the page's limit on the wire.
+const PAGE_FILE = /^(index\.|page\.css|sw\.js|manifest\.webmanifest|icon-|playing[._])/;
+const FIRST_LOAD_MOST = 130000;
+
+// Until the page's service worker has kept the build the server has now,
+// and answers the page's requests: the browser looks for a new worker, and
+// one it finds has kept its build once it is activated.
+function kept_offline(page) {
+    return page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        await registration.update();
+        const worker = registration.installing || registration.waiting;
+        if (worker) await new Promise((done) => {
+            const look = () => { if (worker.state === 'activated') done(); };
+            worker.addEventListener('statechange', look);
+            look();
+        });
+    });
+}
+
+const build_of = (page) => page.evaluate(() => document.querySelector('meta[name=karthmoor-build]').content);
+
+// The versions in the addresses of the build's files the page fetched.
+const versions_fetched = (page) => page.evaluate(() =>
+    [...new Set(performance.getEntriesByType('resource').map((e) => /[?&]v=(\w+)/.exec(e.name)?.[1]).filter(Boolean))]);
+
+// The serious and critical findings of the accessibility engine on the page as it is.
+async function accessibility_findings(page, where) {
+    if (!(await page.evaluate(() => !!self.axe))) await page.addScriptTag({path: AXE});
+    const found = await page.evaluate(async () => (await axe.run(document)).violations
+        .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    if (found.length) fail(`at ${where} the accessibility engine finds:\n${found.join('\n')}`);
+}
+
+// A phone held sideways and upright.
+const LANDSCAPE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+Object.assign(cases, {
+    // Loaded once, the page starts and plays with the network gone: the
+    // title, a character made and stored, the guide with its picture.
+    async offline({browser, site}) {
+        const context = await browser.newContext({viewport: VIEWPORT});
+        const page = await open_page(context, site.url);
+        await wait_for_text(page, MENU);
+        await kept_offline(page);
+        await context.setOffline(true);
+        await page.reload();
+        await new_character(page, 'Nomad');
+        await page.keyboard.press('F4');
+        await wait_for_text(page, MENU);
+        if ((await wait_for_stored(page, 'Nomad.plr')).length !== RECORD_SIZE) fail('the character made offline is not stored whole');
+        const guide = await open_page(context, site.url + 'playing.html');
+        await guide.waitForFunction(() => document.querySelector('img')?.complete);
+        if (!(await guide.evaluate(() => document.querySelector('img').naturalWidth > 0))) fail('the guide\'s picture is not kept');
+        return [page, guide];
+    },
+
+    // A new build served replaces the old at the next start, all of it:
+    // every file the page fetches is of the new build's version.
+    async new_build({browser, work}) {
+        const folder = path.join(work, 'site');
+        fs.mkdirSync(folder);
+        for (const name of fs.readdirSync(web).filter((n) => PAGE_FILE.test(n))) fs.copyFileSync(path.join(web, name), path.join(folder, name));
+        const own = await serve(folder);
+        try {
+            const page = await open_page(await browser.newContext({viewport: VIEWPORT}), own.url);
+            await wait_for_text(page, MENU);
+            await kept_offline(page);
+            const first = await build_of(page);
+            fs.appendFileSync(path.join(folder, 'index.js'), '\nself.second_build = true;\n');
+            execFileSync(process.execPath, [path.join(SOURCE, 'platform/web/pack.mjs'), path.join(SOURCE, 'platform/web'), folder]);
+            await page.reload();
+            await wait_for_text(page, MENU);
+            const second = await build_of(page), fetched = await versions_fetched(page);
+            if (second === first) fail(`the next start runs the first build, ${first}`);
+            if (!(await page.evaluate(() => self.second_build))) fail('the page runs the first build\'s code');
+            if (fetched.join() !== second) fail(`build ${second} fetched the files of ${fetched}`);
+            // Once its worker has taken over, the new build is the one kept offline.
+            await kept_offline(page);
+            await page.context().setOffline(true);
+            await page.reload();
+            await wait_for_text(page, MENU);
+            if ((await build_of(page)) !== second || (await versions_fetched(page)).join() !== second) fail(`offline the page starts build ${await build_of(page)} with files of ${await versions_fetched(page)}, not ${second}`);
+            return [page];
+        } finally {
+            own.server.close();
+        }
+    },
+
+    // The page passes the browser's check of an app to install: manifest,
+    // icons, service worker. The tab's icon is the game's.
+    async installable({site, work}) {
+        // A browser of a profile of its own: the browser does not install from a private window.
+        const profile = await chromium.launchPersistentContext(path.join(work, 'profile'),
+            {executablePath: CHROMIUM, headless: true, viewport: VIEWPORT, timeout: WAIT_MS});
+        try {
+            return [await installable_in(profile, site)];
+        } finally {
+            await profile.close();
+        }
+    },
+});
+
+// The page in `context` passes the browser's check of an app to install, and its tab has the game's icon.
+async function installable_in(context, site) {
+    const page = await open_page(context, site.url);
+    await wait_for_text(page, MENU);
+    await kept_offline(page);
+    const cdp = await page.context().newCDPSession(page);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) fail(`the browser will not install the page: ${JSON.stringify(installabilityErrors)}`);
+    const icon = await page.evaluate(async () => {
+        const response = await fetch(document.querySelector('link[rel=icon]').href);
+        return {type: response.headers.get('content-type'), ok: response.ok};
+    });
+    if (!icon.ok || icon.type !== 'image/png') fail(`the tab's icon: ${JSON.stringify(icon)}`);
+    return page;
+}
+
+Object.assign(cases, {
+    // Bytes on the wire for a first load: every file of the page compressed,
+    // within the limit; the service worker's copies of the guide and icons
+    // come beside.
+    async weight({browser, site}) {
+        const page = await open_page(await browser.newContext({viewport: VIEWPORT}), site.url);
+        await wait_for_text(page, MENU);
+        const loaded = await page.evaluate(() => [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+            .map((e) => ({name: new URL(e.name).pathname, wire: e.encodedBodySize, whole: e.decodedBodySize})));
+        const sum = (key) => loaded.reduce((n, e) => n + e[key], 0);
+        for (const file of loaded)
+            if (!file.name.endsWith('.png') && !(file.wire < file.whole)) fail(`${file.name} came uncompressed: ${JSON.stringify(file)}`);
+        console.log(`  first load: ${sum('wire')} bytes on the wire, ${sum('whole')} uncompressed, in ${loaded.map((e) => e.name).join(' ')}`);
+        if (sum('wire') > FIRST_LOAD_MOST) fail(`the first load takes ${sum('wire')} bytes on the wire`);
+        return [page];
+    },
+
+    // On a phone held sideways the picture takes the height in its 4:3
+    // shape, sharp, the moves left of it and the answers right; taps make a
+    // character and store it, and walk the hero a step and store it. Held
+    // upright, the keys the game waits for are in the first screen.
+    async phone_held({browser, site, work}) {
+        const page = await open_page(await browser.newContext(LANDSCAPE), site.url);
+        await wait_for_text(page, MENU);
+        const got = await check_picture(page, LANDSCAPE);
+        const ratio = got.h / LANDSCAPE.viewport.height;
+        console.log(`  held sideways at 844 x 390: the picture is ${got.w} x ${got.h}, ${(100 * ratio).toFixed(1)}% of the height`);
+        if (ratio < 0.85) fail(`the picture takes ${ratio} of the height`);
+        const sides = await page.evaluate(() => {
+            const box = (s) => document.querySelector(s).getBoundingClientRect();
+            const c = box('#canvas'), m = box('#moves'), a = box('#answers');
+            return m.right <= c.left + 1 && a.left >= c.right - 1 && m.bottom <= innerHeight && a.bottom <= innerHeight;
+        });
+        if (!sides) fail('the keys are not beside the picture, within the screen');
+        const tap = await tapped_character(page, 'Lander', work);
+        await tap_turn(page, tap, TAP.south);
+        await tap(TAP.store);
+        await wait_for_text(page, MENU);
+        check_hero_record(await wait_for_stored(page, 'Hero.plr'), 39, 12);
+
+        const upright = await open_page(await browser.newContext(SIZES[2]), site.url);
+        await new_character(upright, 'Upright');
+        const keys = await upright.evaluate(() => {
+            const box = document.getElementById('panel_keys').getBoundingClientRect();
+            return {top: box.top, bottom: box.bottom, text: document.getElementById('panel_keys').textContent, scrolled: scrollY, height: innerHeight};
+        });
+        if (!keys.text || keys.scrolled || keys.top < 0 || keys.bottom > keys.height) fail(`held upright the keys now are not in the first screen: ${JSON.stringify(keys)}`);
+        return [page, upright];
+    },
+
+    // The guide on a phone: a page of its own, as wide as the screen, its
+    // picture there, every link within it leading to a heading.
+    async guide({browser, site, work}) {
+        const page = await open_page(await browser.newContext(SIZES[2]), site.url + 'playing.html');
+        await page.waitForFunction(() => document.querySelector('img')?.complete);
+        await page.screenshot({path: path.join(work, 'guide.png')});
+        if (process.env.KARTH_GUIDE_SHOT) fs.copyFileSync(path.join(work, 'guide.png'), process.env.KARTH_GUIDE_SHOT);
+        const got = await page.evaluate(() => ({
+            wide: document.documentElement.scrollWidth, width: innerWidth, zoom: visualViewport.scale,
+            picture: document.querySelector('img').naturalWidth, title: document.querySelector('h1')?.textContent,
+            lost: [...document.querySelectorAll('a[href^="#"]')].map((a) => a.getAttribute('href')).filter((h) => !document.getElementById(h.slice(1))),
+            tables: document.querySelectorAll('table').length,
+        }));
+        if (got.wide > got.width || got.zoom !== 1) fail(`the guide scrolls sideways on a phone: ${JSON.stringify(got)}`);
+        if (!got.picture) fail('the guide\'s picture does not load');
+        if (got.title !== 'Playing Karthmoor' || !got.tables) fail(`the guide is not made a page: ${JSON.stringify(got)}`);
+        if (got.lost.length) fail(`links of the guide lead nowhere: ${got.lost}`);
+        return [page];
+    },
+
+    // Without sight: the accessibility engine finds nothing serious at the
+    // title, in a fight and at the inn; the message of a potion is told
+    // once, the status on demand; the controls are reached with Tab and
+    // worked with Enter, and Escape gives the keys back to the game.
+    async accessible({browser, site, work}) {
+        const page = await open_page(await browser.newContext({viewport: {width: 1280, height: 720}}), site.url);
+        await wait_for_text(page, MENU);
+        await accessibility_findings(page, 'the title');
+        await page.keyboard.press('Tab');
+        const first = await page.evaluate(() => document.activeElement.id);
+        if (first !== 'full') fail(`Tab takes the focus to "${first}"`);
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Enter');
+        if ((await sound_button(page)) !== 'Sound: off') fail('Enter does not work the focused sound button');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Escape');
+        if (await page.evaluate(() => document.activeElement !== document.body)) fail('Escape leaves the focus on a control');
+
+        await load_through_button(page, hero_file(work));
+        await hero_at_start(page);
+        // Every addition to a live region, counted.
+        await page.evaluate(() => {
+            window.told = [];
+            new MutationObserver((changes) => {
+                for (const change of changes)
+                    if (change.target.closest('[aria-live], [role=log], [role=status]'))
+                        for (const node of change.addedNodes) told.push(node.textContent);
+            }).observe(document.body, {childList: true, subtree: true, characterData: true});
+        });
+        await page.keyboard.press('F2');
+        await page.waitForFunction(() => told.some((t) => /healing potion/.test(t)));
+        await page.focus('#read_status');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => told.some((t) => /^Hero LVL 10, .*HP \d+\//.test(t)));
+        // The hero steps off the stairway and stays until a monster comes,
+        // fights it, and goes back up to the inn; an answered question stays
+        // on the screen above the next prompt.
+        const prompt = /^->\s*$/m, fight = [/press fight, cast, or evade/, 'f'], leave = [/<RET>|<ret>/, 'n'];
+        const approach = [/you have not been noticed/, 'Enter'];
+        await page.keyboard.press('ArrowDown');
+        await answer_until(page, fight[0], [approach, [prompt, 's'], leave]);
+        await accessibility_findings(page, 'a fight');
+        const potions = await page.evaluate(() => told.filter((t) => /healing potion/.test(t)));
+        if (potions.length !== 1) fail(`the potion is told ${potions.length} times: ${potions}`);
+        await answer_until(page, prompt, [fight, approach, leave]);
+        await page.keyboard.press('ArrowUp');
+        await answer_until(page, /to save character on disk:/, [[/or stay on the same level\?/, 'u'], fight, leave]);
+        await accessibility_findings(page, 'the inn');
         return [page];
     },
 });
