@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sstream>
 
 #include "build_digest.h"
 #include "console/host.h"
@@ -79,15 +78,19 @@ std::string to_hex(const std::string& bytes) {
     return text;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 bool from_hex(const std::string& text, std::string* bytes) {
     if (text.size() % 2 != 0) return false;
     bytes->clear();
     for (size_t i = 0; i < text.size(); i += 2) {
-        unsigned v;
-        if (std::sscanf(text.c_str() + i, "%2x", &v) != 1 || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
-            return false;
-        bytes->push_back(static_cast<char>(v));
+        int high = hex_digit(text[i]), low = hex_digit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes->push_back(static_cast<char>(high << 4 | low));
     }
     return true;
 }
@@ -141,6 +144,41 @@ void prune() {
     });
     for (size_t i = 0; i + RECORDINGS_KEPT < kept.size(); i++) unlink(kept[i].file.c_str());
 }
+
+// The words of a line, read as a stream reads them, numbers whole or not at
+// all; false once one is missing or is no number, and from then on.
+class Words {
+public:
+    explicit Words(const std::string& line) : line_(line) {}
+    Words& operator>>(std::string& word) {
+        size_t from = line_.find_first_not_of(' ', at_);
+        if (from == std::string::npos) {
+            ok_ = false;
+            word.clear();
+            return *this;
+        }
+        at_ = std::min(line_.find(' ', from), line_.size());
+        word = line_.substr(from, at_ - from);
+        return *this;
+    }
+    template <typename T>
+    Words& operator>>(T& number) {
+        std::string word;
+        *this >> word;
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(word.c_str(), &end, 10);
+        if (word.empty() || *end != '\0' || errno == ERANGE) ok_ = false;
+        number = static_cast<T>(v);
+        return *this;
+    }
+    operator bool() const { return ok_; }
+
+private:
+    const std::string& line_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
 
 std::vector<RecordedFile> files_to_give;
 size_t next_file;
@@ -245,13 +283,25 @@ void recording_end(int64_t clock) {
 
 const std::string& recording_path() { return path; }
 
-bool read_recording(std::istream& in, Recording* r, std::string* why) {
+bool read_recording_file(const char* file, Recording* r, std::string* why) {
+    std::string text;
+    if (!read_whole(file, &text, SIZE_MAX)) {
+        *why = "cannot read it";
+        return false;
+    }
+    return read_recording(text, r, why);
+}
+
+bool read_recording(const std::string& text, Recording* r, std::string* why) {
     *r = Recording{};
-    std::string line;
     uint32_t check = CHECK_START;
     bool build_named = false;
-    for (int number = 1; std::getline(in, line); number++) {
-        std::istringstream words(line);
+    size_t at = 0;
+    for (int number = 1; at < text.size(); number++) {
+        size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        Words words(line);
         std::string word;
         words >> word;
         if (number == 1) {
@@ -309,13 +359,12 @@ bool read_recording(std::istream& in, Recording* r, std::string* why) {
             bool read = true;
             if (next == "pause") {
                 e.kind = ScriptEvent::HANGUP_IN_PAUSE;
-                read = static_cast<bool>(words >> e.polls >> e.clock);
+                read = words >> e.polls >> e.clock;
             } else if (next == "wait") {
                 e.kind = ScriptEvent::HANGUP_IN_WAIT;
-                read = static_cast<bool>(words >> e.polls);
+                read = words >> e.polls;
             } else {
-                std::istringstream count(next);
-                read = static_cast<bool>(count >> e.polls);
+                read = Words(next) >> e.polls;
             }
             if (!read || e.polls < 0) break;
             e.line = number;

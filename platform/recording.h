@@ -20,7 +20,6 @@
 // plays up to where it stops.
 #pragma once
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,9 @@ struct Recording {
 
 // Reads a recording; false, with why, for one that is not one, was made by
 // another build, or was changed since it was made.
-bool read_recording(std::istream& in, Recording* out, std::string* why);
+bool read_recording(const std::string& text, Recording* out, std::string* why);
+// The same from a file.
+bool read_recording_file(const char* file, Recording* out, std::string* why);
 
 // Replaying: the files in the order the game read them, and the checks.
 void replay_files(std::vector<RecordedFile> files);

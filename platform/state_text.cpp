@@ -1,20 +1,46 @@
 #include "platform/state_text.h"
 
 #include <cstdio>
-#include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "console/host.h"
 #include "game/state.h"
 #include "platform/screen_text.h"
 
+namespace {
+
+// Text made as a stream makes it, without the streams, which would weigh
+// on the web page: numbers in decimal, characters as they are (the state
+// streams its bytes with a + before them).
+struct Text {
+    std::string s;
+};
+Text& operator<<(Text& t, const char* x) {
+    t.s += x;
+    return t;
+}
+Text& operator<<(Text& t, char c) {
+    t.s += c;
+    return t;
+}
 template <typename T>
-static void put_array(std::ostringstream& o, const char* name, const T* a, int n) {
+    requires(std::is_integral_v<T> || std::is_enum_v<T>)
+Text& operator<<(Text& t, T v) {
+    t.s += std::to_string(static_cast<long long>(v));
+    return t;
+}
+
+}  // namespace
+
+template <typename T>
+static void put_array(Text& o, const char* name, const T* a, int n) {
     o << name;
     for (int i = 0; i < n; i++) o << ' ' << a[i];
     o << '\n';
 }
 
-static void put_double(std::ostringstream& o, const char* name, double v) {
+static void put_double(Text& o, const char* name, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     o << name << ' ' << buf << '\n';
@@ -22,7 +48,7 @@ static void put_double(std::ostringstream& o, const char* name, double v) {
 
 // A text of the state up to its NUL, kept on one line: new line and backspace
 // as the two characters \n and \b, other codes that are not printable as \xHH.
-static void put_text(std::ostringstream& o, const char* name, const char* s, size_t size) {
+static void put_text(Text& o, const char* name, const char* s, size_t size) {
     o << name << ' ';
     for (size_t i = 0; i < size && s[i]; i++) {
         uint8_t c = static_cast<uint8_t>(s[i]);
@@ -42,7 +68,7 @@ static void put_text(std::ostringstream& o, const char* name, const char* s, siz
 }
 
 std::string state_text() {
-    std::ostringstream o;
+    Text o;
     const CharacterRecord& c = gs.ch;
     put_text(o, "char_name", c.char_name, sizeof c.char_name);
     put_array(o, "stats", c.stats, NUM_STATS);
@@ -81,7 +107,7 @@ std::string state_text() {
       << gs.rnd_seed << "\npic_you " << gs.pic_you << "\npic_blank " << gs.pic_blank << "\npic_monster "
       << gs.pic_monster << "\npic_feature " << gs.pic_feature << "\npic_object " << gs.pic_object
       << "\npic_effect " << gs.pic_effect << "\npic_inn " << gs.pic_inn << "\ntick_count " << ticks_counted() << '\n';
-    return o.str();
+    return o.s;
 }
 
 uint32_t check_of(uint32_t h, const void* data, size_t n) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <fstream>
 #include <memory>
 
 #include "console/host.h"
@@ -75,10 +74,8 @@ std::string picture_set_folder() { return beside_program({KARTH_PICTURES_FROM_BI
 std::string guide_file() { return beside_program({KARTH_GUIDE_FROM_BIN}, S_IFREG); }
 
 bool replay_ready(const std::string& file, bool window, const char* name, Recording* r) {
-    std::ifstream in(file, std::ios::binary);
     std::string why;
-    if (!in) why = "cannot read it";
-    else if (!read_recording(in, r, &why)) {
+    if (!read_recording_file(file.c_str(), r, &why)) {
     } else if (window && !r->colour) {
         why = "a recording of the monochrome build, which has no picture to show: dungeon_bw --replay plays it";
     }

@@ -90,7 +90,7 @@ bool headless_begin(const std::string& text, bool colour) {
 // A recording replays in a folder of its own, with the character files it
 // read put in place as the game reads them; the files it leaves are copied
 // to `keep_files`, if named.
-static bool replay_recording(std::istream& script, const DriverOptions& options, DriverResult* result) {
+static bool replay_recording(const std::string& script, const DriverOptions& options, DriverResult* result) {
     Recording r;
     if (!read_recording(script, &r, &result->error)) return false;
     ScratchDir scratch("replay");
@@ -141,7 +141,7 @@ DriverResult run_script(std::istream& in, const DriverOptions& options) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream script(text);
     if (text.rfind(std::string(RECORDING_FIRST_LINE) + "\n", 0) == 0) {
-        if (!replay_recording(script, options, &result)) result.status = 2;
+        if (!replay_recording(text, options, &result)) result.status = 2;
         else if (!headless.error.empty()) result.status = 1;
         result.error = result.error.empty() ? headless.error : result.error;
         if (!options.wav.empty() && !write_speaker_wav(options.wav, headless.speaker, headless_clock())) {

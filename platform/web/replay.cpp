@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -19,10 +18,8 @@ constexpr const char* REPLAY_FILE = "/tmp/replay.rec";
 
 // Why the recording `file` will not replay in the page; empty when it will.
 std::string refusal(const char* file, Recording* r) {
-    std::ifstream in(file, std::ios::binary);
     std::string why;
-    if (!in) return "the page cannot read it";
-    if (!read_recording(in, r, &why)) return why;
+    if (!read_recording_file(file, r, &why)) return why;
     if (!r->colour) return "a recording of the monochrome build, which the page has no picture for: dungeon_bw --replay plays it";
     if (pictures_digest(picture_folder) != r->pictures) return "it was made with other pictures than the page's";
     return "";

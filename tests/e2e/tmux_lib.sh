@@ -22,6 +22,9 @@ expect_chronicled() {
 }
 
 unset TMUX
+# The terminal's game plays its sound through SDL too, whose D-Bus connection
+# the leak checker of the sanitizer build would count.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sdl.supp"
 work=$(mktemp -d)
 sock="karth-$(basename "$work")"
 # The server stays until the test ends, however many sessions come and go: a

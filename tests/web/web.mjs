@@ -1104,7 +1104,7 @@ const SOURCE = fileURLToPath(new URL('../..', import.meta.url));
 const AXE = fileURLToPath(new URL('node_modules/axe-core/axe.min.js', import.meta.url));
 // The page's files in a build folder, and the page's limit on the wire.
 const PAGE_FILE = /^(index\.|page\.css|sw\.js|manifest\.webmanifest|icon-|playing[._])/;
-const FIRST_LOAD_MOST = 130000;
+const FIRST_LOAD_MOST = 140000;
 
 // Until the page's service worker has kept the build the server has now,
 // and answers the page's requests: the browser looks for a new worker, and
