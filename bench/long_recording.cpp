@@ -13,29 +13,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/backend.h"
 #include "console/host.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
+#include "platform/headless/recorder.h"
 #include "platform/recording.h"
 
 namespace {
-
-// The headless back end, with what the real hosts write down as they go.
-bool key_waiting() {
-    bool waiting = headless_backend.key_waiting();
-    if (!waiting) recording_polls(1);
-    return waiting;
-}
-
-bool take_key(RawKey* key) {
-    if (!headless_backend.take_key(key)) return false;
-    recording_key(*key, headless_clock());
-    return true;
-}
-
-void shutdown() { recording_end(headless_clock()); }
 
 bool ends_run(RawKey key) { return key.ch == 'e' || key.ch == 'E' || key.ch == 'n' || key.ch == 'N' || key.ch == 3; }
 
@@ -50,16 +34,12 @@ int main(int argc, char** argv) {
     RandomKeys game = random_keys(1, 0, keys);
     for (ScriptEvent& e : game.events)
         if (ends_run(e.key)) e.key = {'s', 0};
-    Backend recorded = headless_backend;
-    recorded.key_waiting = key_waiting;
-    recorded.take_key = take_key;
-    recorded.shutdown = shutdown;
     load_files = recording_file;
     if (!recording_start(false)) {
         std::fprintf(stderr, "bench_long_recording: cannot write in %s/recordings\n", argv[2]);
         return 1;
     }
-    run_events(std::move(game.events), &recorded, false);
+    run_events(std::move(game.events), headless_recorder(), false);
     std::printf("%s/%s\n", argv[2], recording_path().c_str());
     return 0;
 }

@@ -10,8 +10,8 @@
 
 #include "console/host.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/headless.h"
 #include "platform/headless/random_keys.h"
+#include "platform/headless/recorder.h"
 #include "platform/recording.h"
 #include "platform/scratch_dir.h"
 #include "platform/screen_text.h"
@@ -24,51 +24,6 @@ namespace {
 std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The headless back end, recording as the real hosts do: the empty polls,
-// the keys taken, the hang-ups where they come, the end.
-int64_t polls_since(int64_t before) { return (headless.clock - before) / CLOCK_UNITS_PER_POLL; }
-
-void record_hangup_due(ScriptEvent::Kind site) {
-    if (headless.next >= headless.events.size()) return;
-    const ScriptEvent& e = headless.events[headless.next];
-    if (hangup_due(e, site, INT64_MAX)) recording_hangup(site, headless.clock);
-}
-
-bool recorded_key_waiting() {
-    record_hangup_due(ScriptEvent::HANGUP);
-    int64_t before = headless.clock;
-    bool waiting = headless_backend.key_waiting();
-    recording_polls(polls_since(before));
-    return waiting;
-}
-
-bool recorded_take_key(RawKey* key) {
-    int64_t before = headless.clock;
-    bool taken = headless_backend.take_key(key);
-    recording_polls(polls_since(before));
-    if (taken) recording_key(*key, headless.clock);
-    return taken;
-}
-
-void recorded_sleep_until(int64_t tick) {
-    int64_t after = clock_after_sleep(headless.clock, tick);
-    if (headless.next < headless.events.size() &&
-        hangup_due(headless.events[headless.next], ScriptEvent::HANGUP_IN_PAUSE, INT64_MAX))
-        recording_hangup(ScriptEvent::HANGUP_IN_PAUSE, after);
-    headless_backend.sleep_until(tick);
-}
-
-void recorded_shutdown() { recording_end(headless.clock); }
-
-Backend recording_backend() {
-    Backend b = headless_backend;
-    b.key_waiting = recorded_key_waiting;
-    b.take_key = recorded_take_key;
-    b.sleep_until = recorded_sleep_until;
-    b.shutdown = recorded_shutdown;
-    return b;
 }
 
 struct Played {
@@ -96,10 +51,9 @@ Played play_recorded(std::vector<ScriptEvent> events, bool colour) {
     if (colour)
         for (const auto& e : fs::directory_iterator(TEST_PICTURES))
             if (e.path().extension() == ".i4n") fs::copy_file(e.path(), fs::path(scratch.dir) / e.path().filename());
-    static const Backend recorder = recording_backend();
     EXPECT_TRUE(recording_start(colour));
     load_files = recording_file;
-    run_events(std::move(events), &recorder, colour);
+    run_events(std::move(events), headless_recorder(), colour);
     load_files = nullptr;
     Played p;
     p.ending = screen_text() + "--\n" + state_text() + "--\n";
